@@ -1,89 +1,72 @@
 #!/usr/bin/env python3
-"""Checks the layout of src/ as the compiler saw it, after a build:
+"""Checks what the build cannot say about the layout of src/, from the sources alone:
 
-    scripts/check-layout.py [--build build] [src]
+    scripts/check-layout.py [src]
 
-The includes are read from the build's own dependency data (`ninja -t deps`: every file
-each object read, whatever its ending or however its include was written), the symbols
-from the objects themselves (`nm`). The core is compiled in batches of one layer each (one
-module for src/screens/, the helpers apart: CMakeLists.txt), so an object is its layer's.
+The build holds the layers (CMakeLists.txt): each is a library compiled with the public
+headers of the layers below it alone, the store's wrapper and what composes a transaction
+are the services' own, and DatabaseService::database() takes a key only the services hold.
+What a compiler accepts all the same is checked here:
 
-- every folder of src/ is a layer, and an object reads only files of its own layer or of the
-  layers below it: utils < l10n < models < documents < services < providers < widgets <
-  screens < app; a file the objects read includes no file of a layer above its own;
-- src/screens/ holds only the router and one folder per module; a module's objects read no
-  file of another module (every module may include the router; the router reads no module);
-- an object uses only the symbols of its own layer and those below (read from the objects'
-  definitions; what moc writes counts as its class's); a module uses no other module's;
-- no object of src/screens/ or src/widgets/ reads services/database.h (the store's wrapper)
-  or <sqlite3.h>, nor uses a symbol of SQLite (sqlite3_*), a member of the wrapper
-  (Database, Statement), of the transaction (Atomically: DatabaseService::atomicWrites())
-  or of the document counters (DocumentCounters), nor the accessors that hand them out
-  (reported by the class, once a file): screens and controls ask the services, which
-  compose each transaction;
-- no object of src/services/helpers/ reads services/database_service.h or uses a member of
+- no include of a file of src/ leaves its folder by a path of its own ("../x.h", an
+  absolute path) or is written through a macro: an include is written from src/
+  ("services/helpers/item_helper.h") or names a file beside its own;
+- no file of src/providers/, src/widgets/, src/screens/ or src/app/ names in its code a
+  class of the services' own (declared by a header that includes services/services_own.h:
+  Database, Statement, Atomically, DocumentCounters, ServiceParts, StoreKey, ...), which it
+  could only do by declaring it anew; no record helper (src/services/helpers/) names
   DatabaseService: a helper is given the parts it uses;
+- no string literal and no comment of those layers' files (of any ending) holds SQL or a
+  transaction's words, read as scripts/sql_text.py describes: they ask for their data by
+  name, and the services compose each transaction;
+- no file of src/screens/ or src/widgets/ works money: a rounding call on cents
+  ("std::round(x * 100) / 100", Money::rounded) or the tax formula's shape
+  ("price / (1 + rate / 100)", "amount * rate / 100"): the models and the helpers do;
 - no include leads back to the file it leaves, anywhere in src/ (a source and its header
-  count as one: item_helper.cpp including stock_movement_helper.h while
-  stock_movement_helper.cpp includes item_helper.h is a circle);
+  count as one);
 - a file of src/widgets/ is used by two modules or more (the program's own shell, src/app/
-  and the router, counts as one more user);
-- no string literal and no comment in a file of src/screens/ or src/widgets/ (of any
-  ending) holds SQL, read as scripts/sql_text.py describes: screens and controls ask for
-  their data by name.
+  and the router, counts as one more user).
 
-A breach is named where the include or the use is written when the files' own include
-lines show it (the first include on the way that breaks its own file's rule), else by the
-object and its files. scripts/layout-allowances.txt lists breaches that are being moved
-below the screens: they are printed but pass; an entry the tree no longer breaks fails.
-
---text-only reads the sources alone (the folder rules and the SQL text, with the include
-lines as written): for the check's own tests on made-up trees. --plant adds objects
-compiled outside the build (a JSON list of {"object", "depfile", "root", "sources"}), read
-as files of src/: the check's own tests plant breaches with it.
+scripts/layout-allowances.txt lists breaches that are being moved below the screens: they
+are printed but pass; an entry the tree no longer breaks fails.
 
 Prints what breaks a rule, one line each; exits 1 then, 0 with "ok" otherwise."""
 import argparse
-import json
+import functools
 import os
 import re
-import shlex
-import subprocess
 import sys
-from collections import deque
 
 sys.dont_write_bytecode = True  # no __pycache__ left in scripts/
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sql_text  # noqa: E402
 
-LAYERS = ['utils', 'l10n', 'models', 'documents', 'services', 'providers', 'widgets', 'screens', 'app']
-RANK = {name: rank for rank, name in enumerate(LAYERS)}
-ROUTER = 'screens/router'
+# The code of a text (its comments and literals blanked), read once for every rule.
+code_only = functools.lru_cache(maxsize=None)(sql_text.code_only)
+
+UPPER = ('providers', 'widgets', 'screens', 'app')
 INTERFACE = ('screens', 'widgets')
-# The store's wrapper (connection, statements): the services' own, never the interface's.
-STORE_WRAPPER = 'services/database.h'
-STORE_SERVICE = 'services/database_service.h'
-SQLITE_HEADERS = ('sqlite3.h', 'sqlite3ext.h')
 HELPERS = 'services/helpers/'
+ROUTER = 'screens/router'
+OWN_MARK = 'services/services_own.h'
 HEADER_ENDINGS = ('.h', '.hpp', '.hh', '.hxx', '.inl', '.ipp', '.tpp', '.inc')
-# What screens and controls never use: (a symbol's pattern, the name it is reported by,
-# what it is, the words that name it in code, for telling which file of a batch uses it).
-# A member is reported by its class, once a file: which members an object keeps (rather
-# than inlines) depends on the optimisation, the class does not.
-INTERFACE_FORBIDDEN = [
-    (re.compile(r'^sqlite3_\w+'), None, 'SQLite\'s own', ['sqlite3_']),
-    (re.compile(r'^Database::|^(?:DatabaseService|StoreRows)::database\b'), 'Database', 'the store\'s wrapper',
-     ['Database', 'database']),
-    (re.compile(r'^Statement::'), 'Statement', 'the store\'s wrapper', ['Statement', 'prepare']),
-    (re.compile(r'^Atomically::|^DatabaseService::atomicWrites\b'), 'Atomically', 'the store\'s transaction',
-     ['atomicWrites', 'Atomically']),
-    (re.compile(r'^DocumentCounters::|^DatabaseService::documentCounters\b'), 'DocumentCounters',
-     'the document counters', ['documentCounters', 'DocumentCounters']),
+include_line = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:[<"]([^">]+)[">]|([A-Za-z_]\w*))', re.M)
+# The classes a header defines (not those it names ahead: "class QObject;").
+declared = re.compile(r'^(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+([A-Za-z_]\w*)\s*(?:final\b\s*)?[:{]', re.M)
+
+# Money worked in the interface: a rounding call whose argument counts cents, the cents
+# rounding of the money type, the tax formula's shape.
+ROUNDING = re.compile(r'\b(?:std::)?(?:l|ll)?(?:round|floor|ceil|trunc)[fl]?\s*\(|\bqRound(?:64)?\s*\(')
+CENTS = re.compile(r'(?:[*/]\s*100(?:\.0*)?[fFlL]?\b)')
+MONEY_ARITHMETIC = [
+    (re.compile(r'\bMoney\s*::\s*\w*[Rr]ound\w*\s*\('), 'a rounding of money'),
+    # price / (1 + rate / 100), price * (1 - rate / 100.0)
+    (re.compile(r'[*/]\s*\(\s*1(?:\.0*)?\s*[-+]\s*[\w.>()-]+\s*/\s*100(?:\.0*)?[fFlL]?\s*\)'), 'the tax formula'),
+    # amount * rate / 100, amount * (rate / 100)
+    (re.compile(r'[\w)\]]\s*\*\s*\(?\s*[A-Za-z_][\w.>()-]*\s*/\s*100(?:\.0*)?[fFlL]?\b'), 'the tax formula'),
+    # ... * 100) / 100: cents rounded by hand
+    (re.compile(r'\*\s*100(?:\.0*)?[fFlL]?\s*\)+\s*/\s*100(?:\.0*)?\b'), 'a rounding to the cent'),
 ]
-HELPER_FORBIDDEN = re.compile(r'^DatabaseService::')
-SPECIAL = re.compile(r'^(?:vtable for |typeinfo for |typeinfo name for |VTT for |construction vtable for '
-                     r'|guard variable for |non-virtual thunk to |virtual thunk to |covariant return thunk to )')
-include_line = re.compile(r'^[ \t]*#[ \t]*include[ \t]*[<"]([^">]+)[">]', re.M)
 
 
 def stem(path):
@@ -100,414 +83,97 @@ def module(path):
     return parts[1] if parts[0] == 'screens' and len(parts) >= 3 else None
 
 
-class Unit:
-    """One object: its file, the files of src/ it was compiled from (relative to src), and
-    every file it read (absolute paths)."""
-
-    def __init__(self, obj, target, sources):
-        self.obj, self.target, self.sources = obj, target, sources
-        self.deps = []
-        self.name = (f'src/{sources[0]}' if len(sources) == 1 else
-                     f'the object {os.path.basename(obj)} ({", ".join(sources)})')
-
-    def kind(self):
-        layers = {layer(s) for s in self.sources}
-        modules = {module(s) for s in self.sources}
-        return (layers.pop() if len(layers) == 1 else None,
-                modules.pop() if len(modules) == 1 else None,
-                all(stem(s) == ROUTER for s in self.sources),
-                all(s.startswith(HELPERS) for s in self.sources))
+def line_of(text, index):
+    return text.count('\n', 0, index) + 1
 
 
-class Tree:
-    """The files of src/ (relative path -> file), with those planted over them."""
-
-    def __init__(self, root):
-        self.root = root
-        self.files = {}
-        for folder, _, names in os.walk(root):
-            for name in names:
-                path = os.path.join(folder, name)
-                self.files[os.path.relpath(path, root).replace(os.sep, '/')] = path
-        self.roots = [root]
-        self.cache = {}
-
-    def plant(self, root):
-        self.roots.insert(0, root)
-        for folder, _, names in os.walk(root):
-            for name in names:
-                path = os.path.join(folder, name)
-                rel = os.path.relpath(path, root).replace(os.sep, '/')
-                if not rel.endswith(('.o', '.d', '.json')):
-                    self.files[rel] = path
-
-    def rel(self, path):
-        """The path of src/ of a file the compiler read; None for one outside src/."""
-        path = os.path.normpath(path)
-        for root in self.roots:
-            if path.startswith(root + os.sep):
-                return os.path.relpath(path, root).replace(os.sep, '/')
-        return None
-
-    def text(self, rel):
-        if rel not in self.cache:
+def read_tree(root):
+    files = {}
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
             try:
-                with open(self.files[rel], encoding='utf-8') as source:
-                    self.cache[rel] = source.read()
-            except (UnicodeDecodeError, KeyError, OSError):
-                self.cache[rel] = ''
-        return self.cache[rel]
-
-    def includes(self, rel):
-        return include_line.findall(self.text(rel))
-
-
-def units_of_build(build, tree):
-    """The objects of src/ that the build compiles, from compile_commands.json (a batch's
-    files from the batch's own source file)."""
-    with open(os.path.join(build, 'compile_commands.json'), encoding='utf-8') as commands:
-        entries = json.load(commands)
-    units, generated = [], []
-    for entry in entries:
-        source = os.path.normpath(os.path.join(entry['directory'], entry['file']))
-        output = entry.get('output')
-        if not output:
-            words = shlex.split(entry['command'])
-            output = words[words.index('-o') + 1]
-        obj = os.path.normpath(os.path.join(entry['directory'], output))
-        rel = tree.rel(source)
-        if rel is not None:
-            units.append(Unit(obj, output, [rel]))
-        elif re.search(r'/sarvo_core\.dir/Unity/unity_\w+\.cxx$', source):
-            with open(source, encoding='utf-8') as batch:
-                files = [tree.rel(path) for path in include_line.findall(batch.read())]
-            units.append(Unit(obj, output, sorted(f for f in files if f)))
-        elif re.search(r'/sarvo_core_autogen/mocs_compilation\.cpp$', source):
-            generated.append(obj)
-    return units, generated
-
-
-def read_deps(build, units, problems):
-    """Fills each unit's files read from `ninja -t deps`."""
-    run = subprocess.run(['ninja', '-C', build, '-t', 'deps'] + [u.target for u in units],
-                         capture_output=True, text=True)
-    deps, current = {}, None
-    for line in run.stdout.splitlines():
-        if line and not line[0].isspace():
-            target, _, state = line.partition(':')
-            current = deps.setdefault(target.strip(), [state, []])
-        elif line.strip() and current is not None:
-            current[1].append(os.path.normpath(os.path.join(build, line.strip())))
-    for unit in units:
-        state, files = deps.get(unit.target, ('', []))
-        if not files or not os.path.exists(unit.obj):
-            problems.append(f'{unit.name}: not built (build the program and its tests first)')
-        elif 'STALE' in state:
-            problems.append(f'{unit.name}: its object is older than its files (build first)')
-        unit.deps = files
-
-
-def read_depfile(path):
-    with open(path, encoding='utf-8') as depfile:
-        text = depfile.read().replace('\\\n', ' ')
-    # The first rule's prerequisites (the build's paths hold no spaces).
-    return [os.path.normpath(word) for word in text.partition(':')[2].split('\n')[0].split()]
-
-
-def symbols(objects):
-    """Each object's symbols, demangled: {object: [(name, type)]}."""
-    found = {obj: [] for obj in objects}
-    for start in range(0, len(objects), 50):
-        run = subprocess.run(['nm', '-A', '-C', '-P'] + objects[start:start + 50],
-                             capture_output=True, text=True)
-        for line in run.stdout.splitlines():
-            obj, sep, rest = line.partition(': ')
-            if not sep or obj not in found:
+                with open(path, encoding='utf-8') as source:
+                    text = source.read()
+            except (UnicodeDecodeError, OSError):
                 continue
-            # "name type [value size]"; the demangled name holds spaces.
-            fields = rest.rstrip().rsplit(' ', 3)
-            while len(fields) > 2 and re.fullmatch(r'[0-9a-fA-F]+', fields[-1]):
-                fields.pop()
-            if len(fields) >= 2 and len(fields[-1]) == 1:
-                found[obj].append((' '.join(fields[:-1]), fields[-1]))
-    return found
+            files[os.path.relpath(path, root).replace(os.sep, '/')] = text
+    return files
 
 
-def entity(name):
-    """A symbol's name without its argument list ("Atomically::operator()" for
-    "Atomically::operator()(std::function<void ()> const&) const") and its kind's words."""
-    name = SPECIAL.sub('', name)
-    text = re.sub(r'\s*(?:const|volatile|&|&&|\s)*$', '', name)
-    if text.endswith(')'):
-        depth = 0
-        for i in range(len(text) - 1, -1, -1):
-            depth += {')': 1, '(': -1}.get(text[i], 0)
-            if depth == 0:
-                text = text[:i]
-                break
-    # A template function's return type stands before its name.
-    depth, last_space = 0, -1
-    for i, c in enumerate(text):
-        depth += {'<': 1, '>': -1, '(': 1, ')': -1}.get(c, 0)
-        if c == ' ' and depth == 0 and not text[:i].endswith(('operator', ',')):
-            last_space = i
-    return text[last_space + 1:]
-
-
-def owner_class(name):
-    """The class a member symbol belongs to ("Atomically" for "Atomically::operator()")."""
-    text = entity(name)
-    depth, cut = 0, -1
-    for i, c in enumerate(text):
-        depth += {'<': 1, '>': -1}.get(c, 0)
-        if depth == 0 and text.startswith('::', i):
-            cut = i
-    return text[:cut] if cut > 0 else None
-
-
-def breach(here, target, external=None):
-    """Why file or object `here` (a path of src/, or a Unit's kind) may not read `target`
-    (a path of src/, or the path of a file outside src/); None when it may."""
-    if isinstance(here, tuple):
-        where, mod, router, helper = here
-    else:
-        where, mod, router, helper = layer(here), module(here), stem(here) == ROUTER, here.startswith(HELPERS)
-    if where is None:
-        return None
-    if external:
-        if where in INTERFACE and os.path.basename(external) in SQLITE_HEADERS:
-            return f'SQLite\'s own: {where} ask the services'
-        return None
-    there = layer(target)
-    if where in RANK and there in RANK and RANK[there] > RANK[where]:
-        return f'{there} above {where}'
-    if where == there == 'screens' and module(target):
-        if mod and mod != module(target):
-            return f'module {module(target)} from module {mod}'
-        if router:
-            return 'the router includes no module'
-    if where in INTERFACE and target == STORE_WRAPPER:
-        return f'the store\'s wrapper: {where} ask the services'
-    if helper and target == STORE_SERVICE:
-        return 'the store\'s service: a helper is given the parts it uses'
-    return None
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser.add_argument('src', nargs='?', default=os.path.join(here, '..', 'src'))
-    parser.add_argument('--build', default=os.path.join(here, '..', 'build'))
-    parser.add_argument('--text-only', action='store_true')
-    parser.add_argument('--plant')
-    parser.add_argument('--allow', default=os.path.join(here, 'layout-allowances.txt'))
-    args = parser.parse_args()
-    root = os.path.abspath(args.src)
-    build = os.path.abspath(args.build)
-    tree = Tree(root)
-    problems = []
-
-    units = generated = []
-    if not args.text_only:
-        if not os.path.isfile(os.path.join(build, 'compile_commands.json')):
-            print(f'{build}: no build there (build the program first, or name it with --build)')
-            return 2
-        units, generated = units_of_build(build, tree)
-        read_deps(build, units, problems)
-        if args.plant:
-            with open(args.plant, encoding='utf-8') as manifest:
-                planted = json.load(manifest)
-            for entry in planted:
-                tree.plant(os.path.abspath(entry['root']))
-            for entry in planted:
-                unit = Unit(entry['object'], entry['object'], entry['sources'])
-                unit.deps = read_depfile(entry['depfile'])
-                units.append(unit)
-
-    # The folder rules.
-    for name in sorted(n for n in os.listdir(root) if os.path.isdir(os.path.join(root, n))):
-        if name not in RANK:
-            problems.append(f'src/{name}/: a folder that is no layer ({" < ".join(LAYERS)})')
-    for path in sorted(tree.files):
-        if '/' not in path:
-            problems.append(f'src/{path}: outside every layer folder')
-        elif path.startswith('screens/') and path.count('/') == 1 and stem(path) != ROUTER:
-            problems.append(f'src/{path}: directly under src/screens/ (only the router lives there)')
-
-    # The includes: (file, include as written, file included: a path of src/ or, outside
-    # it, the absolute path), as the objects read them.
-    edges = set()
-    if args.text_only:
-        for path in tree.files:
-            for header in tree.includes(path):
-                for candidate in (os.path.normpath(header), os.path.normpath(os.path.join(os.path.dirname(path), header))):
-                    candidate = candidate.replace(os.sep, '/')
-                    if not candidate.startswith('..') and (candidate in tree.files or (
-                            '/' in candidate and os.path.isdir(os.path.join(root, candidate.split('/')[0])))):
-                        edges.add((path, header, candidate))
-                        break
-    for unit in units:
-        read = set(unit.deps) | {os.path.normpath(tree.files.get(s, '')) for s in unit.sources}
-        unit.edges = {}
-        for path in {tree.rel(f) for f in read} - {None}:
-            for header in tree.includes(path):
-                beside = os.path.normpath(os.path.join(os.path.dirname(tree.files.get(path, '')), header))
-                found = [c for c in [beside] + [os.path.normpath(os.path.join(r, header)) for r in tree.roots]
-                         if c in read]
-                if not found:
-                    suffix = os.sep + os.path.normpath(header)
-                    found = sorted(f for f in read if f.endswith(suffix))
-                if found:
-                    target = tree.rel(found[0]) or found[0]
-                    unit.edges.setdefault(path, []).append((header, target))
-                    edges.add((path, header, target))
-
-    # Each object reads only what its rules allow; named at the include that breaks its
-    # own file's rule on the way from the object's files, when the include lines show it.
-    def way(unit, target):
-        """The shortest way of includes from a file of `unit` to `target`: [(file, header)]."""
-        back = {s: None for s in unit.sources}
-        queue = deque(unit.sources)
-        while queue:
-            path = queue.popleft()
-            for header, nxt in sorted(unit.edges.get(path, ())):
-                if nxt not in back:
-                    back[nxt] = (path, header)
-                    if nxt == target:
-                        steps = []
-                        while back[nxt]:
-                            steps.append(back[nxt])
-                            nxt = back[nxt][0]
-                        return steps[::-1]
-                    queue.append(nxt)
-        return None
-
-    for unit in units:
-        kind = unit.kind()
-        if kind[0] is None and len({layer(s) for s in unit.sources}) > 1:
-            problems.append(f'{unit.name}: holds files of several layers (CMakeLists.txt batches them by layer)')
-            continue
-        for path in unit.deps:
-            rel = tree.rel(path)
-            reason = breach(kind, rel, None if rel else path)
-            if not reason:
+def includes(files, problems):
+    """The includes of files of src/ (file, include as written, file of src/ it names) and
+    the problems of those written by a path of their own or a macro."""
+    edges = []
+    for path, text in files.items():
+        for match in include_line.finditer(text):
+            header, macro = match.groups()
+            where = f'src/{path}:{line_of(text, match.start())}'
+            if macro:
+                problems.append(f'{where}: includes {macro} (an include written through a macro: '
+                                'write the header\'s path)')
                 continue
-            target = rel or path
-            steps = way(unit, target)
-            if not steps:
-                shown = target if rel else os.path.basename(path)
-                problems.append(f'{unit.name}: reads {shown} ({reason})')
-                continue
-            nxts = [nxt for nxt, _ in steps[1:]] + [target]
-            for (path_from, header), nxt in zip(steps, nxts):
-                own = breach(path_from, None, nxt) if os.path.isabs(nxt) else breach(path_from, nxt)
-                if own:
-                    problems.append(f'src/{path_from}: includes {header} ({own})')
+            if header.startswith('/') or '..' in header.split('/'):
+                problems.append(f'{where}: includes {header} (a path of its own: write it from src/)')
+            beside = os.path.normpath(os.path.join(os.path.dirname(path), header)).replace(os.sep, '/')
+            for candidate in (beside, os.path.normpath(header).replace(os.sep, '/')):
+                if candidate in files:
+                    edges.append((path, header, candidate))
                     break
-            else:
-                path_from, header = steps[0]
-                shown = target if rel else os.path.basename(path)
-                problems.append(f'src/{path_from}: reaches {shown} through {header} ({reason})' if len(steps) > 1
-                                else f'src/{path_from}: includes {header} ({reason})')
-    # A file's own includes, wherever the compiler read them (a header of a layer that
-    # only the layers above it include).
-    for path, header, target in sorted(edges):
-        reason = breach(path, None, target) if os.path.isabs(target) else breach(path, target)
-        if reason:
-            problems.append(f'src/{path}: includes {header} ({reason})')
+    return edges
 
-    # The symbols: what each object uses, against the layer that defines it.
-    if units:
-        table = symbols([u.obj for u in units if os.path.exists(u.obj)] + generated)
-        defined, classes = {}, {}
-        for unit in units:
-            for name, kind in table.get(unit.obj, ()):
-                if kind in 'TDBRGS':
-                    defined.setdefault(name, unit)
-                    owner = owner_class(name)
-                    if owner:
-                        classes.setdefault(owner, unit)
-        for obj in generated:  # what moc writes for a class is its class's
-            for name, kind in table.get(obj, ()):
-                if kind in 'TDBRGS' and owner_class(name) in classes:
-                    defined.setdefault(name, classes[owner_class(name)])
-        for unit in units:
-            where, mod, router, helper = unit.kind()
-            used = {}
-            for name, kind in table.get(unit.obj, ()):
-                what = entity(name)
-                reason = None
-                if where in INTERFACE:
-                    for pattern, label, named, words in INTERFACE_FORBIDDEN:
-                        if pattern.search(what):
-                            what, reason = label or what, (f'{named}: {where} ask the services', words)
-                            break
-                if not reason and helper and HELPER_FORBIDDEN.search(what):
-                    what, reason = 'DatabaseService', ('the store\'s service: a helper is given the parts it uses',
-                                                       ['DatabaseService'])
-                if not reason and kind == 'U' and name in defined and defined[name] is not unit:
-                    why = breach((where, mod, router, helper), defined[name].sources[0])
-                    if why and not why.startswith('the store'):
-                        reason = (why.replace('the router includes', 'the router uses'), [])
-                if reason:
-                    used.setdefault((what, reason[0]), reason[1])
-            for (what, reason), words in sorted(used.items()):
-                last = re.sub(r'<.*', '', what.rsplit('::', 1)[-1]).replace('operator()', '')
-                words = [w for w in words + [last, (owner_class(what) or '').rsplit('::', 1)[-1]] if w]
-                named = [s for s in unit.sources if any(re.search(r'\b' + re.escape(w) + ('' if w.endswith('_') else r'\b'),
-                                                                  sql_text.code_only(tree.text(s)))
-                                                        for w in words)] if len(unit.sources) > 1 else unit.sources
-                for name in (['src/' + s for s in named] if named else [unit.name]):
-                    problems.append(f'{name}: uses {what} ({reason})')
 
-    # No include leads back to the file it leaves: a file and its header are one node.
-    problems.extend(circles(edges))
+def own_names(files):
+    """The classes the services' own headers declare, and the headers (their names' home)."""
+    names = {}
+    for path, text in files.items():
+        if path.startswith('services/') and path.endswith(HEADER_ENDINGS) and re.search(
+                r'^#include "' + re.escape(OWN_MARK) + '"', text, re.M):
+            code = code_only(text)
+            for match in declared.finditer(code):
+                # Those of the global scope (not a namespace's Outcome or Figures).
+                if code.count('{', 0, match.start()) == code.count('}', 0, match.start()):
+                    names.setdefault(match.group(1), path)
+    return names
 
-    # The controls of src/widgets/ serve two modules or more.
-    users = {}
-    for path, _, target in edges:
-        users.setdefault(target, set()).add(path)
 
-    def owners(path, seen):
-        if module(path):
-            return {module(path)}
-        if path.startswith('app/') or stem(path) == ROUTER:
-            return {'app'}
-        if not path.startswith('widgets/'):
-            return {path.split('/')[0]}
-        found = set()
-        for user in set().union(*(users.get(stem(path) + ending, set()) for ending in HEADER_ENDINGS)):
-            if stem(user) != stem(path) and user not in seen:
-                found |= owners(user, seen | {user})
-        return found
-    for path in sorted(p for p in tree.files if p.startswith('widgets/') and p.endswith(HEADER_ENDINGS)):
-        modules = owners(path, {path})
-        if len(modules) < 2:
-            problems.append(f'src/{path}: used by {", ".join(sorted(modules)) or "nothing"} only')
+def named(files, problems):
+    own = own_names(files)
+    word = re.compile(r'(?<![\w:])(?:::)?\b(' + '|'.join(sorted(map(re.escape, own))) + r')\b') if own else None
+    for path in sorted(files):
+        code = None
+        if word and layer(path) in UPPER:
+            code = code_only(files[path])
+            for name, number in sorted({(m.group(1), line_of(code, m.start())) for m in word.finditer(code)},
+                                       key=lambda hit: hit[1]):
+                problems.append(f'src/{path}:{number}: names {name} (the services\' own, {own[name]}: '
+                                f'{layer(path)} ask a helper operation or the row readers)')
+        if path.startswith(HELPERS):
+            code = code or code_only(files[path])
+            for match in re.finditer(r'\bDatabaseService\b', code):
+                problems.append(f'src/{path}:{line_of(code, match.start())}: names DatabaseService '
+                                '(the store\'s service: a helper is given the parts it uses)')
+                break
 
-    # SQL in the screens and controls, in files of every ending.
-    for path in sorted(p for p in tree.files if layer(p) in INTERFACE):
-        for number, what, shown in sql_text.sql_problems(tree.text(path)):
-            problems.append(f'src/{path}:{number}: SQL in {what}: {shown}')
 
-    problems = sorted(set(problems), key=problems.index)
-    allowed = []
-    if not args.text_only and args.allow and os.path.isfile(args.allow):
-        with open(args.allow, encoding='utf-8') as allowances:
-            for number, line in enumerate(allowances, 1):
-                line = line.strip()
-                if not line or line.startswith('#'):
-                    continue
-                if line in problems:
-                    problems.remove(line)
-                    allowed.append(line)
-                else:
-                    problems.append(f'{os.path.relpath(args.allow)}:{number}: allows what the tree no longer '
-                                    f'breaks (remove the line): {line}')
-    for line in allowed:
-        print(f'allowed while it is moved: {line}')
-    print('\n'.join(problems) if problems else 'ok')
-    return 1 if problems else 0
+def money(files, problems):
+    for path in sorted(p for p in files if layer(p) in INTERFACE):
+        code = code_only(files[path])
+        hits = []
+        for match in ROUNDING.finditer(code):
+            depth, i = 1, match.end()
+            while i < len(code) and depth:
+                depth += {'(': 1, ')': -1}.get(code[i], 0)
+                i += 1
+            # The call with what divides it: round(x * 100) / 100.
+            if CENTS.search(code[match.end():i]) or re.match(r'\s*/\s*100(?:\.0*)?\b', code[i:]):
+                hits.append((match.start(), 'a rounding to the cent'))
+        for pattern, what in MONEY_ARITHMETIC:
+            hits += [(m.start(), what) for m in pattern.finditer(code)]
+        for number, what in sorted({(line_of(code, start), what) for start, what in hits}):
+            line = code.splitlines()[number - 1].strip()
+            problems.append(f'src/{path}:{number}: money worked in {layer(path)}, {what}: {line} '
+                            '(the models and the helpers do)')
 
 
 def circles(edges):
@@ -515,7 +181,7 @@ def circles(edges):
     name order) on the shortest way round."""
     graph = {}  # node -> {node it includes: (file, header as written)}
     for path, header, target in sorted(edges):
-        if not os.path.isabs(target) and stem(path) != stem(target):
+        if stem(path) != stem(target):
             graph.setdefault(stem(path), {}).setdefault(stem(target), (path, header))
     order, low, stack, on_stack, parts = {}, {}, [], set(), []
     sys.setrecursionlimit(10000)
@@ -557,6 +223,73 @@ def circles(edges):
         path, header = graph[start][way[1]]
         yield f'src/{path}: includes {header}, which leads back to it ({" -> ".join(way)})'
 
+
+def lonely_controls(files, edges):
+    """The controls of src/widgets/ that serve fewer than two modules."""
+    users = {}
+    for path, _, target in edges:
+        users.setdefault(target, set()).add(path)
+
+    def owners(path, seen):
+        if module(path):
+            return {module(path)}
+        if path.startswith('app/') or stem(path) == ROUTER:
+            return {'app'}
+        if not path.startswith('widgets/'):
+            return {path.split('/')[0]}
+        found = set()
+        for user in set().union(*(users.get(stem(path) + ending, set()) for ending in HEADER_ENDINGS)):
+            if stem(user) != stem(path) and user not in seen:
+                found |= owners(user, seen | {user})
+        return found
+    for path in sorted(p for p in files if p.startswith('widgets/') and p.endswith(HEADER_ENDINGS)):
+        modules = owners(path, {path})
+        if len(modules) < 2:
+            yield f'src/{path}: used by {", ".join(sorted(modules)) or "nothing"} only'
+
+
+def check(files, allowances=()):
+    """The problems of a tree of src/ ({path: text}) and the allowed ones among them, with
+    `allowances` (lines of scripts/layout-allowances.txt) taken out."""
+    problems = []
+    edges = includes(files, problems)
+    named(files, problems)
+    for path in sorted(p for p in files if layer(p) in UPPER):
+        for number, what, shown in sql_text.sql_problems(files[path]):
+            problems.append(f'src/{path}:{number}: SQL in {what}: {shown}')
+    money(files, problems)
+    problems.extend(circles(edges))
+    problems.extend(lonely_controls(files, edges))
+
+    problems = sorted(set(problems), key=problems.index)
+    allowed = []
+    for number, line in allowances:
+        if line in problems:
+            problems.remove(line)
+            allowed.append(line)
+        else:
+            problems.append(f'scripts/layout-allowances.txt:{number}: allows what the tree no longer breaks '
+                            f'(remove the line): {line}')
+    return problems, allowed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser.add_argument('src', nargs='?', default=os.path.join(here, '..', 'src'))
+    parser.add_argument('--build', help='ignored: the check reads the sources alone (the build holds the rest)')
+    parser.add_argument('--allow', default=os.path.join(here, 'layout-allowances.txt'))
+    args = parser.parse_args()
+    allowances = []
+    if args.allow and os.path.isfile(args.allow):
+        with open(args.allow, encoding='utf-8') as lines:
+            allowances = [(number, line.strip()) for number, line in enumerate(lines, 1)
+                          if line.strip() and not line.startswith('#')]
+    problems, allowed = check(read_tree(os.path.abspath(args.src)), allowances)
+    for line in allowed:
+        print(f'allowed while it is moved: {line}')
+    print('\n'.join(problems) if problems else 'ok')
+    return 1 if problems else 0
 
 if __name__ == '__main__':
     sys.exit(main())

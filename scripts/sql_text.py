@@ -1,9 +1,10 @@
 """SQL in the strings and comments of C++ text, for scripts/check-layout.py: the shapes of
-SQL's clauses and statements, read over joined literals, around the names and values
-filled in as the program runs (QString::arg's places, printf's conversions, what a "+"
-joins in), over the literals a variable is built from with "=" and "+=" (or append), and
-over lists of words ({"select", "name", "from items"}, << "delete" << "from" ...), while
-interface texts that share words with SQL pass."""
+SQL's clauses and statements and a transaction's words, read over joined literals (by the
+compiler, a "+" or a chained append), around the names and values filled in as the program
+runs (QString::arg's places, printf's conversions, std::format's fields, what a "+" joins
+in), over the literals a variable is built from with "=" and "+=" (or append), and over
+lists of words with the names between them ({"select", column, "from", table}, << "select
+name" << " from " << table), while interface texts that share words with SQL pass."""
 import re
 
 # SQL in the screens and controls. The patterns are SQL's own shapes, not its words alone,
@@ -75,6 +76,18 @@ SQL = [
     re.compile(r'\bdrop\s+(?:table|index|view|trigger)\s+(?:if\s+exists\s+)?[\w.]+', re.I),
     re.compile(r'\balter\s+table\s+[\w.]+\s+(?:add|rename|drop)\b', re.I),
     re.compile(r'\bpragma\s+[\w.]+\s*(?:=|\(|;|$)', re.I),
+    # a replacing insert: "replace into items values (?)", "INSERT OR REPLACE INTO items"
+    re.compile(r'\b(?:replace|insert\s+or\s+\w+)\s+into\s+[\w.]+\s*(?:\(|$|(?:values|select|default)\b)', re.I),
+    re.compile(r'\bREPLACE\s+INTO\b'),
+    # a transaction's words: "BEGIN IMMEDIATE", "begin transaction", "COMMIT", "ROLLBACK",
+    # "release savepoint x", "rollback to x"; a text that is one of them alone, in small letters
+    # ("commit"; "Begin" or "End" on a button stays an interface text)
+    re.compile(r'\bBEGIN(?:\s+(?:DEFERRED|IMMEDIATE|EXCLUSIVE))?\s+TRANSACTION\b|\bBEGIN\s+(?:DEFERRED|IMMEDIATE|EXCLUSIVE)\b'),
+    re.compile(r'\bbegin\s+(?:(?:deferred|immediate|exclusive)\b|transaction\b)', re.I),
+    re.compile(r'\b(?:COMMIT|ROLLBACK)\b'),
+    re.compile(r'\b(?:commit|end|rollback)\s+transaction\b|\brollback\s+to\s+(?:savepoint\s+)?\w', re.I),
+    re.compile(r'\brelease\s+savepoint\b|\bsavepoint\s+[A-Za-z_]\w*\s*(?:;|$)', re.I),
+    re.compile(r'^\s*(?:begin|commit|rollback|end)\s*;?\s*$'),
 ]
 
 def pieces(text):
@@ -151,7 +164,7 @@ def pieces(text):
              tuple(span[:2]) or None) for kind, parts, _, *span in found]
 
 # What may stand between two literals that are read as one text.
-joins = re.compile(r'[\s)]*(?:\+\s*)?(?:(?:u8|[uUL])?(?:QStringLiteral|QLatin1String|QLatin1StringView|QString'
+joins = re.compile(r'[\s)]*(?:\+\s*|\.\s*append\s*\(\s*)?(?:(?:u8|[uUL])?(?:QStringLiteral|QLatin1String|QLatin1StringView|QString'
                    r'|QByteArray|QStringView|std::string|std::string_view)\s*\(\s*)?')
 
 class Fill(str):
@@ -213,6 +226,8 @@ def fill_after(text, end, line):
 # "update " + name + " set ..." take the shapes above, and "Page %1 of %2" or
 # "Delete " + name + "?" stay interface texts.
 ARG_PLACEHOLDER = re.compile(r'%(L?\d{1,2})')
+# std::format's replacement fields ("select {} from {}", "{0}", "{:>8}") stand for a value too.
+FORMAT_FIELD = re.compile(r'\{\d*(?::[^{}"]*)?\}')
 FILLED = '_0'
 # printf's conversions (QString::asprintf, std::snprintf): "where id = %d", "%s", "%lld", "%1$s"
 # stand for a value filled in, read as _0 too ("50% done" stays a text: a conversion ends a word).
@@ -220,7 +235,7 @@ PRINTF_CONVERSION = re.compile(r'%(?:\d+\$)?[-+0#]?\d*(?:\.\d+)?(?:hh|h|ll|l|j|z
 
 def as_read(part):
     """A literal as the patterns read it: its places for names and values as names."""
-    return ARG_PLACEHOLDER.sub(r'_\1', PRINTF_CONVERSION.sub(FILLED, part))
+    return ARG_PLACEHOLDER.sub(r'_\1', FORMAT_FIELD.sub(FILLED, PRINTF_CONVERSION.sub(FILLED, part)))
 
 def sql_in(parts, separator):
     """The pieces of SQL in the joined `parts`: (line, first, end) each, the line it begins on
@@ -266,34 +281,16 @@ def shown(kind, marker, parts):
     pieces_shown += [f'"{literal}"'] if literal is not None else []
     what = ' + '.join(pieces_shown)
     return what if len(what) <= 122 else what[:118] + '...' + ('"' if what.endswith('"') else '')
+# A comment, a raw string, a string or a character literal (not a digit separator: 1'000),
+# as code_only() blanks them.
+NOT_CODE = re.compile(r'''//[^\n]*|/\*.*?(?:\*/|\Z)|(?:(?<![\w])|(?<=[uUL8]))R"([^()\\\s]{0,16})\((?:.*?\)\1"|.*\Z)'''
+                      r'''|"(?:\\.|[^"\\\n])*(?:"|\n|\Z)|(?<![A-Za-z0-9])'(?:\\.|[^'\\\n])*(?:'|\n|\Z)''', re.S)
+
+
 def code_only(text):
     """`text` with its comments and its string and character literals blanked out (their
     line breaks kept)."""
-    out, i, n = [], 0, len(text)
-    blank = lambda piece: re.sub(r'[^\n]', ' ', piece)
-    while i < n:
-        if text.startswith('//', i):
-            end = text.find('\n', i)
-            end = n if end < 0 else end
-        elif text.startswith('/*', i):
-            end = text.find('*/', i + 2)
-            end = n if end < 0 else end + 2
-        elif text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
-            open_end = text.find('(', i + 2)
-            close = text.find(')' + text[i + 2:open_end] + '"', open_end)
-            end = n if open_end < 0 or close < 0 else close + len(text[i + 2:open_end]) + 2
-        elif text[i] == '"' or (text[i] == "'" and not (i > 0 and text[i - 1].isalnum())):
-            end = i + 1
-            while end < n and text[end] not in (text[i], '\n'):
-                end += 2 if text[end] == '\\' else 1
-            end = min(n, end + 1)
-        else:
-            out.append(text[i])
-            i += 1
-            continue
-        out.append(blank(text[i:end]))
-        i = end
-    return ''.join(out)
+    return NOT_CODE.sub(lambda match: re.sub(r'[^\n]', ' ', match.group()), text)
 
 
 
@@ -301,6 +298,27 @@ def code_only(text):
 # parentheses of a wrapper and before the opening of the next one.
 LIST_SEPARATOR = re.compile(r'[\s)]*(?:,|<<)\s*(?:(?:u8|[uUL])?(?:QStringLiteral|QLatin1String|QLatin1StringView'
                             r'|QString|QByteArray|QStringView|std::string|std::string_view)\s*\(\s*)?')
+# A name or a value between the words of a list, or after its last word: {"select", column,
+# "from", table}, << " from " << table.
+LIST_FILL = re.compile(r'[\s)]*(?:,|<<)\s*([A-Za-z_][\w.:>\[\]()-]*?)(?=[\s)]*(?:,|<<|;|\}|$))')
+
+
+def list_fills(between):
+    """The names and values between two words of a list (`between` the text that parts
+    them); None when it is no list's separator."""
+    if LIST_SEPARATOR.fullmatch(between):
+        return []
+    fills, at = [], 0
+    while True:
+        match = LIST_FILL.match(between, at)
+        if not match:
+            return None
+        fills.append(match.group(1))
+        at = match.end()
+        if LIST_SEPARATOR.fullmatch(between[at:]):
+            return fills
+
+
 # Where a literal is put in a variable or added to it: "q = ", "q += ", "q.append(", "q->append(".
 WRAPPER_OPEN = r'(?:(?:u8|[uUL])?(?:QStringLiteral|QLatin1String|QLatin1StringView|QString|QByteArray|QStringView' \
                r'|std::string|std::string_view)\s*\(\s*)?'
@@ -323,21 +341,28 @@ def sql_problems(text):
             found.append((number, f'a {kind}', shown(kind, marker, parts[first:end])))
     # Lists of words: literals one after another, parted by commas or "<<", read as the
     # words of one text.
-    run = []
+    run = []  # (the words' parts, span, the names and values before them)
     def read_run():
-        if len(run) > 1 and not any(span in alone for _, span in run):
+        if len(run) > 1 and not any(span in alone for _, span, _ in run):
             parts = []
-            for words, _ in run:
+            for words, span, fills in run:
+                parts += [(words[0][0], Fill(fill)) for fill in fills]
                 parts += [(number, part) for number, part in words if not isinstance(part, Fill)]
-            if sql_in([(number, part + ' ') for number, part in parts], ''):
+            # A name or a value after the last word: << " from " << table;
+            tail = LIST_FILL.match(text, run[-1][1][1])
+            if tail and re.match(r'[\s)]*(?:;|\}|$)', text[tail.end():]):
+                parts.append((run[-1][0][-1][0], Fill(tail.group(1))))
+            read = [(number, (FILLED if isinstance(part, Fill) else part) + ' ') for number, part in parts]
+            if sql_in(read, ''):
                 found.append((parts[0][0], 'a list of words',
-                              ', '.join(f'"{part}"' for _, part in parts)[:240]))
+                              ', '.join(part if isinstance(part, Fill) else f'"{part}"' for _, part in parts)[:240]))
     for parts, span in strings:
-        if run and LIST_SEPARATOR.fullmatch(text[run[-1][1][1]:span[0]]):
-            run.append((parts, span))
+        fills = list_fills(text[run[-1][1][1]:span[0]]) if run else None
+        if fills is not None:
+            run.append((parts, span, fills))
         else:
             read_run()
-            run = [(parts, span)]
+            run = [(parts, span, [])]
     read_run()
     # Strings built in a variable: "q = ..." then "q += ..." or "q.append(...)", the
     # literals and what is added between them read as one text.

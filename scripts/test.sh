@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/cups-pdf-queue.sh # a virtual printer for the printing round trip
 scripts/build.sh test_programs
-# The layers, the store's wrapper and the SQL text, as the build compiled them (also a test).
-python3 scripts/check-layout.py --build build
+# What the build cannot say of the layers: SQL text, money in screens, include loops (also a test).
+python3 scripts/check-layout.py
 export QT_QPA_PLATFORM=offscreen
 runtime=$(mktemp -d); chmod 700 "$runtime"; export XDG_RUNTIME_DIR="$runtime"
 cd build

@@ -57,17 +57,15 @@ AppProvider::~AppProvider() = default;
 
 StoreReader &AppProvider::storeReader()
 {
-    Database &db = m_databaseService->database();
-    if (!m_storeReader || &m_storeReader->database() != &db)
-        m_storeReader = std::make_unique<StoreReader>(db);
+    if (!m_storeReader || !m_storeReader->readsFrom(*m_databaseService))
+        m_storeReader = std::make_unique<StoreReader>(*m_databaseService, StoreReader::Reads::LongScans);
     return *m_storeReader;
 }
 
 StoreReader &AppProvider::listReader()
 {
-    Database &db = m_databaseService->database();
-    if (!m_listReader || &m_listReader->database() != &db)
-        m_listReader = std::make_unique<StoreReader>(db, StoreReader::Reads::ShortReads);
+    if (!m_listReader || !m_listReader->readsFrom(*m_databaseService))
+        m_listReader = std::make_unique<StoreReader>(*m_databaseService, StoreReader::Reads::ShortReads);
     return *m_listReader;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/services_own.h"
+
 #include "l10n/text_pair.h"
 
 #include <QString>

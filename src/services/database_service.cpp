@@ -10,6 +10,7 @@
 #include "models/stock_movement.h"
 #include "models/unit.h"
 #include "services/alert_stack.h"
+#include "services/atomically.h"
 #include "services/database.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/bond_helper.h"
@@ -28,6 +29,7 @@
 #include "services/helpers/unit_helper.h"
 #include "services/helpers/user_helper.h"
 #include "services/database_model.h"
+#include "services/document_counters.h"
 #include "services/models/table_definitions.h"
 #include "services/opening_balances.h"
 #include "services/refund_splits.h"
@@ -70,8 +72,13 @@ DatabaseService::DatabaseService(LocalShared *settings, std::unique_ptr<Database
 
 DatabaseService::~DatabaseService() = default;
 
-std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, const QString &path,
-                                                       const SyncFactory &syncFactory)
+std::unique_ptr<DatabaseService> DatabaseService::open(LocalShared *settings, const QString &path)
+{
+    return openWith(settings, path, {});
+}
+
+std::unique_ptr<DatabaseService> DatabaseService::openWith(LocalShared *settings, const QString &path,
+                                                           const SyncFactory &syncFactory)
 {
     DatabaseModel model(QStringLiteral("sarvo.db"), settings, TableDefinitions::getAllTables());
     model.init(path.isEmpty() ? AppPaths::supportFile(QStringLiteral("sarvo.db")) : path);

@@ -6,8 +6,6 @@
 #include "models/session.h"
 #include "models/user.h"
 #include "services/account_chart.h"
-#include "services/atomically.h"
-#include "services/document_counters.h"
 #include "services/listeners/database_listener.h"
 #include "services/shop_state.h"
 #include "services/store_rows.h"
@@ -18,9 +16,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
+// The key of database() and of open() with a sync client of one's own, complete where the
+// services' own headers are read (their targets and tests: CMakeLists.txt) and nowhere else.
+#if __has_include(<sarvo_services_own.h>)
+#include "services/store_key.h"
+#endif
+
+class Atomically;
 class Database;
+class DocumentCounters;
+class StoreKey;
 class LocalShared;
 class DatabaseModel;
 class AlertStack;
@@ -55,14 +63,29 @@ public:
     // Opens (creating and migrating) the store at `path` (the application-support
     // folder's "sarvo.db" when empty). Throws DatabaseError naming the file and
     // SQLite's reason when it cannot be opened.
-    // The sync client is made by `syncFactory` when one is given (tests give their own
-    // server), with the parts of the store it uses.
+    static std::unique_ptr<DatabaseService> open(LocalShared *settings, const QString &path = QString());
+    // The same with the sync client made by `syncFactory` (tests give their own server),
+    // with the parts of the store it uses; the factory is handed the store's connection,
+    // so the call takes the key.
     using SyncFactory = std::function<std::unique_ptr<SyncService>(Database &, SyncParts)>;
-    static std::unique_ptr<DatabaseService> open(LocalShared *settings, const QString &path = QString(),
-                                                 const SyncFactory &syncFactory = {});
+    template <typename Key = StoreKey>
+    static std::unique_ptr<DatabaseService> open(LocalShared *settings, const QString &path,
+                                                 const SyncFactory &syncFactory, Key = {})
+    {
+        static_assert(std::is_same_v<Key, StoreKey>);
+        return openWith(settings, path, syncFactory);
+    }
     ~DatabaseService() override;
 
-    Database &database() const { return *m_db; }
+    // The store's connection, for the services and their tests: above them its key is an
+    // incomplete type and the call does not compile. Screens and controls call a helper
+    // operation, and read through rows().
+    template <typename Key = StoreKey>
+    Database &database(Key = {}) const
+    {
+        static_assert(std::is_same_v<Key, StoreKey>);
+        return *m_db;
+    }
     // The reads of the store through the interface thread's connection.
     StoreRows rows() const { return StoreRows(*m_db); }
     LocalShared *settings() const { return m_settings; }
@@ -125,6 +148,8 @@ private:
     friend struct ServiceParts;
 
     DatabaseService(LocalShared *settings, std::unique_ptr<Database> db);
+    static std::unique_ptr<DatabaseService> openWith(LocalShared *settings, const QString &path,
+                                                     const SyncFactory &syncFactory);
     void initializeHelpers();
     // What the sync client uses of the store (SyncService).
     SyncParts syncParts();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/services_own.h"
+
 #include "models/bond.h"
 #include "models/buy.h"
 #include "models/sell.h"

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "services/services_own.h"
+
+#include "services/atomically.h"
 #include "services/database_service.h"
+#include "services/document_counters.h"
 
 // The parts of the store that compose a transaction: the transaction that reloads the
 // caches on failure, and the document counters. The helpers are built with them, and
 // what composes a document or a set-up across helpers below the screens (and the
-// tests) reaches them here; screens and widgets call one helper operation instead
-// (scripts/check-layout.py).
+// tests) reaches them here; screens and widgets call one helper operation instead (this
+// header is the services' own: services/services_own.h).
 struct ServiceParts
 {
     static const Atomically &atomicWrites(const DatabaseService &service) { return *service.m_atomically; }

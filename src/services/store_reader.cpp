@@ -2,6 +2,7 @@
 
 #include "documents/doc_fonts.h"
 #include "services/database.h"
+#include "services/database_service.h"
 #include "utils/log_categories.h"
 
 #include <QDebug>
@@ -11,6 +12,16 @@
 #include <exception>
 
 StoreReader::StoreReader(Database &db, QObject *parent) : StoreReader(db, Reads::LongScans, parent) {}
+
+StoreReader::StoreReader(const DatabaseService &service, Reads reads, QObject *parent)
+    : StoreReader(service.database(), reads, parent)
+{
+}
+
+bool StoreReader::readsFrom(const DatabaseService &service) const
+{
+    return &service.database() == &m_db;
+}
 
 StoreReader::StoreReader(Database &db, Reads reads, QObject *parent)
     : QObject(parent)

@@ -17,6 +17,7 @@
 #include <thread>
 
 class Database;
+class DatabaseService;
 
 // Long reads of the store (statements, reports) on a thread of their own, through a
 // read-only connection of their own to the store's file, so that the interface keeps
@@ -49,12 +50,15 @@ public:
 
     explicit StoreReader(Database &db, QObject *parent = nullptr);
     StoreReader(Database &db, Reads reads, QObject *parent = nullptr);
+    // A reader of the store that `service` opened.
+    StoreReader(const DatabaseService &service, Reads reads, QObject *parent = nullptr);
     // Waits for the running job; jobs not yet started are dropped.
     ~StoreReader() override;
 
-    const Database &database() const { return m_db; }
     // The store's file (empty for a store in memory).
     QString storePath() const { return m_path; }
+    // Whether the reader reads the store that `service` opened.
+    bool readsFrom(const DatabaseService &service) const;
 
     // Runs job(rows) with the rows of the reader's connection, then calls done(result) on
     // this object's thread, or failed(message) when the job threw. Neither is called when

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""scripts/check-layout.py on made-up source trees and on breaches planted in the program's
-own: a sound tree passes, and each kind of breach fails naming the file and the include or
-the use that breaks the rule (and nothing else), or the file, the line and the text of SQL
-in a screen or a control.
+"""Each breach of the layers is refused: by the build, or by scripts/check-layout.py.
 
-The made-up trees are read as text alone (--text-only: the folder rules, the include lines
-as written, the SQL). The planted breaches are compiled with the flags of the build's own
-core files (compile_commands.json) and read with the build's
-objects and dependency data, as the check reads the program after a build: they need the
-build (SARVO_BUILD_DIR, else build/ beside src/)."""
+What the build refuses (a screen, a control, a provider or app/ that includes the store's
+wrapper or ServiceParts, asks DatabaseService for its connection, or includes a file of a
+layer above its own or of another module) is planted in a small file and compiled once,
+with the flags the build gives that file's target (compile_commands.json), expecting the
+compiler to stop with the reason; a sound file compiled with the same flags passes, so the
+flags are not what stops it. What the compiler accepts all the same (SQL and a
+transaction's words in a text, money worked in a screen, a class of the services' own
+declared anew, a helper given the service, an include by a path of its own or through a
+macro, an include loop) is planted in made-up trees and, once, among the program's own
+files, and the check names it (and nothing else). The compiled plants need the build
+(SARVO_BUILD_DIR, else build/ beside src/)."""
+import importlib.util
 import json
 import os
 import shlex
@@ -22,161 +26,148 @@ REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 SCRIPT = os.path.join(REPO, 'scripts', 'check-layout.py')
 BUILD = os.path.abspath(os.environ.get('SARVO_BUILD_DIR') or os.path.join(REPO, 'build'))
 
-# One file or more in every layer, each including only its own layer or lower ones; two
-# modules that include the router and a control of src/widgets that both use.
+# One file or more in every layer, a header of the services' own, two modules that include
+# the router and a control of src/widgets that both use.
 SOUND = {
     'utils/money.h': '#pragma once\n#include <QString>\n#include <utility>\n',
     'l10n/s.h': '#include "utils/money.h"\n',
     'models/item.h': '#include "l10n/s.h"\n#include "utils/money.h"\n',
     'documents/invoice.h': '#include "models/item.h"\n',
-    'services/store.h': '#include "documents/invoice.h"\n#include <nlohmann/json.hpp>\n',
+    'services/store.h': '#include "documents/invoice.h"\n#include <nlohmann/json.hpp>\nclass Database;\n',
+    'services/services_own.h': '#pragma once\n',
+    'services/database.h': '#pragma once\n\n#include "services/services_own.h"\n\nclass Database\n{\n'
+                           'public:\n    class Scope {};\n};\nnamespace Rows { struct Outcome {}; }\n',
     'services/helpers/item_helper.h': '#include "services/store.h"\n',
-    'services/helpers/item_helper.cpp': '#include "item_helper.h"\n'
+    'services/helpers/item_helper.cpp': '#include "item_helper.h"\n#include "services/database.h"\n'
                                         '// The rows of one type, newest first: ORDER BY id DESC.\n'
                                         'const char *kOfType = "SELECT * FROM items WHERE type = ? ORDER BY id DESC";\n'
-                                        'const char *kLike = "name LIKE ? ESCAPE \'\\\\\'";\n',
+                                        'const char *kLike = "name LIKE ? ESCAPE \'\\\\\'";\n'
+                                        'double net(double price, double rate) { return price / (1 + rate / 100); }\n',
     'providers/app_provider.h': '#include "services/helpers/item_helper.h"\n',
     'widgets/button.h': '#include "providers/app_provider.h"\n// #include "screens/router.h" (a comment)\n',
     'widgets/button.cpp': '#include "widgets/button.h"\n',
     'screens/router.h': '#include "widgets/button.h"\n',
     'screens/router.cpp': '#include "screens/router.h"\n',
     'screens/a/a_part.h': '#include "widgets/button.h"\n',
-    'screens/a/a_screen.cpp': '#include "screens/a/a_part.h"\n#include "screens/router.h"\n',
+    'screens/a/a_screen.cpp': '#include "a_part.h"\n#include "screens/router.h"\n'
+                              '// Lays out the ring: its value in hundredths, its size rounded to pixels.\n'
+                              'int ring(double p, double w) { return int(p * 100) + qRound(w / 2) + std::lround(w); }\n',
     'screens/b/b_screen.cpp': '#include "screens/router.h"\n#include "widgets/button.h"\n'
                               '// Asks for the rows by name: the accounts under 511, newest first.\n'
-                              'auto rows = helper.find(Filters::accountsUnder("511"), ListOrder::NewestFirst);\n',
+                              'auto rows = helper.find(Filters::accountsUnder("511"), ListOrder::NewestFirst);\n'
+                              'QString where = QStringLiteral("DatabaseScope"); // not the class Database\n',
     'app/main_window.h': '#include "screens/router.h"\n',
     'app/program.cpp': '#include "app/main_window.h"\n#include "screens/a/a_part.h"\n',
 }
 
-HIGHER = {  # a file of each layer, as the layer below it would include it
-    'l10n': 'l10n/s.h',
-    'models': 'models/item.h',
-    'documents': 'documents/invoice.h',
-    'services': 'services/store.h',
-    'providers': 'providers/app_provider.h',
-    'widgets': 'widgets/button.h',
-    'screens': 'screens/router.h',
-    'app': 'app/main_window.h',
-}
-LAYERS = ['utils', 'l10n', 'models', 'documents', 'services', 'providers', 'widgets', 'screens', 'app']
+
+def load_check():
+    spec = importlib.util.spec_from_file_location('check_layout', SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+CHECK = load_check()
 
 
 def check(files):
     """Runs the check on a tree of SOUND changed by `files` (None removes a file): its exit
-    code and the lines it printed."""
+    code and the lines it prints."""
     tree = dict(SOUND)
     tree.update(files)
-    with tempfile.TemporaryDirectory() as scratch:
-        root = os.path.join(scratch, 'src')
-        for path, text in tree.items():
-            if text is None:
-                continue
-            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-            with open(os.path.join(root, path), 'w', encoding='utf-8') as out:
-                out.write(text)
-        run = subprocess.run([sys.executable, SCRIPT, '--text-only', root], capture_output=True, text=True)
-    return run.returncode, run.stdout.splitlines()
+    problems, _ = CHECK.check({path: text for path, text in tree.items() if text is not None})
+    return (1, problems) if problems else (0, ['ok'])
 
 
 class CheckLayoutTest(unittest.TestCase):
-    def assertFailsWith(self, files, line):
-        code, lines = check(files)
-        self.assertEqual((code, lines), (1, [line]))
+    def assertFailsWith(self, files, *lines):
+        self.assertEqual(check(files), (1, list(lines)))
 
     def test_a_sound_tree_passes(self):
         self.assertEqual(check({}), (0, ['ok']))
 
-    def test_an_include_of_the_layer_above_fails(self):
-        for lower, higher in zip(LAYERS, LAYERS[1:]):
-            path = 'screens/a/breach.cpp' if lower == 'screens' else f'{lower}/breach.cpp'
-            with self.subTest(lower=lower):
-                self.assertFailsWith({path: f'#include "{HIGHER[higher]}"\n'},
-                                     f'src/{path}: includes {HIGHER[higher]} ({higher} above {lower})')
-
-    def test_every_kind_of_upward_include_fails(self):
-        cases = [
-            # a layer far below, from a header, from a folder inside the layer
-            ({'utils/money.h': '#include "app/start.h"\n'},
-             'src/utils/money.h: includes app/start.h (app above utils)'),
-            ({'services/helpers/item_helper.h': '#include "services/store.h"\n#include "widgets/menu.h"\n'},
-             'src/services/helpers/item_helper.h: includes widgets/menu.h (widgets above services)'),
-            # a control reaching into a module, written relative to its folder or in <>
-            ({'widgets/picker.cpp': '#include "screens/a/a_part.h"\n'},
-             'src/widgets/picker.cpp: includes screens/a/a_part.h (screens above widgets)'),
-            ({'widgets/picker.cpp': '#include "../screens/router.h"\n'},
-             'src/widgets/picker.cpp: includes ../screens/router.h (screens above widgets)'),
-            ({'widgets/picker.cpp': '#include <screens/router.h>\n'},
-             'src/widgets/picker.cpp: includes screens/router.h (screens above widgets)'),
-            # a file that is not there still names its layer
-            ({'models/item.h': '#include "services/gone.h"\n'},
-             'src/models/item.h: includes services/gone.h (services above models)'),
-        ]
-        for files, line in cases:
-            with self.subTest(line=line):
-                self.assertFailsWith(files, line)
-
-    def test_a_module_including_another_modules_file_fails(self):
-        cases = [
-            ({'screens/b/b_screen.cpp': '#include "screens/router.h"\n#include "screens/a/a_part.h"\n'},
-             'src/screens/b/b_screen.cpp: includes screens/a/a_part.h (module a from module b)'),
-            ({'screens/b/b_screen.h': '#include "screens/a/a_part.h"\n'},
-             'src/screens/b/b_screen.h: includes screens/a/a_part.h (module a from module b)'),
-            ({'screens/router.cpp': '#include "screens/router.h"\n#include "screens/a/a_part.h"\n'},
-             'src/screens/router.cpp: includes screens/a/a_part.h (the router includes no module)'),
-        ]
-        for files, line in cases:
-            with self.subTest(line=line):
-                self.assertFailsWith(files, line)
-
-    def test_the_folder_rules_fail(self):
-        cases = [
-            ({'screens/loose.cpp': '#include "screens/router.h"\n'},
-             'src/screens/loose.cpp: directly under src/screens/ (only the router lives there)'),
-            ({'widgets/lonely.h': '#pragma once\n', 'screens/a/a_part.h': '#include "widgets/lonely.h"\n'},
-             'src/widgets/lonely.h: used by a only'),
-            ({'widgets/unused.h': '#pragma once\n'}, 'src/widgets/unused.h: used by nothing only'),
-            ({'helpers/text.h': '#pragma once\n'},
-             'src/helpers/: a folder that is no layer (' + ' < '.join(LAYERS) + ')'),
-            ({'main.cpp': '#include "app/main_window.h"\n'}, 'src/main.cpp: outside every layer folder'),
-        ]
-        for files, line in cases:
-            with self.subTest(line=line):
-                self.assertFailsWith(files, line)
-
-    def test_a_control_used_through_another_control_counts_its_users(self):
+    def test_a_control_serving_one_module_or_none_fails(self):
+        self.assertFailsWith({'widgets/lonely.h': '#pragma once\n', 'screens/a/a_part.h': '#include "widgets/lonely.h"\n'},
+                             'src/widgets/lonely.h: used by a only')
+        self.assertFailsWith({'widgets/unused.h': '#pragma once\n'}, 'src/widgets/unused.h: used by nothing only')
         # widgets/dialog.h is used by one module only, but through widgets/button.cpp by both.
-        code, lines = check({'widgets/dialog.h': '#pragma once\n',
-                             'screens/a/a_part.h': '#include "widgets/button.h"\n#include "widgets/dialog.h"\n',
-                             'widgets/button.cpp': '#include "widgets/button.h"\n#include "widgets/dialog.h"\n'})
-        self.assertEqual((code, lines), (0, ['ok']))
+        self.assertEqual(check({'widgets/dialog.h': '#pragma once\n',
+                                'screens/a/a_part.h': '#include "widgets/button.h"\n#include "widgets/dialog.h"\n',
+                                'widgets/button.cpp': '#include "widgets/button.h"\n#include "widgets/dialog.h"\n'}),
+                         (0, ['ok']))
 
-    def test_a_screen_or_control_including_the_store_wrapper_fails(self):
-        wrapper = {'services/database.h': '#include "documents/invoice.h"\n',
-                   'services/database_service.h': '#include "documents/invoice.h"\nclass Database;\n'}
+    def test_an_include_by_a_path_of_its_own_or_a_macro_fails(self):
+        # The build finds an include written from src/ on the include folders of the file's
+        # own target only; one written by a path of its own, or through a macro the check
+        # cannot read, could reach any file.
         cases = [
-            ({'screens/a/a_report.cpp': '#include "screens/a/a_part.h"\n#include "services/database.h"\n'},
-             'src/screens/a/a_report.cpp: includes services/database.h (the store\'s wrapper: screens ask the services)'),
-            # from a header, written relative to its folder or in <>
-            ({'screens/b/b_screen.h': '#include "../../services/database.h"\n'},
-             'src/screens/b/b_screen.h: includes ../../services/database.h (the store\'s wrapper: screens ask the services)'),
-            ({'widgets/button.cpp': '#include "widgets/button.h"\n#include <services/database.h>\n'},
-             'src/widgets/button.cpp: includes services/database.h (the store\'s wrapper: widgets ask the services)'),
-            ({'screens/router.cpp': '#include "screens/router.h"\n#include "services/database.h"\n'},
-             'src/screens/router.cpp: includes services/database.h (the store\'s wrapper: screens ask the services)'),
+            ({'widgets/picker.cpp': '#include "../screens/router.h"\n'},
+             'src/widgets/picker.cpp:1: includes ../screens/router.h (a path of its own: write it from src/)'),
+            ({'screens/b/b_part.h': '#pragma once\n#include "../a/a_part.h"\n'},
+             'src/screens/b/b_part.h:2: includes ../a/a_part.h (a path of its own: write it from src/)'),
+            ({'screens/b/b_part.h': '#include </work/src/services/database.h>\n'},
+             'src/screens/b/b_part.h:1: includes /work/src/services/database.h (a path of its own: write it from src/)'),
+            ({'widgets/picker.cpp': '#define PICKER_HEADER "screens/router.h"\n#include PICKER_HEADER\n'},
+             'src/widgets/picker.cpp:2: includes PICKER_HEADER (an include written through a macro: '
+             'write the header\'s path)'),
         ]
         for files, line in cases:
             with self.subTest(line=line):
-                self.assertFailsWith(dict(wrapper, **files), line)
-        # Below the screens it is the services' own, and a screen may use the services that
-        # wrap it (whose headers do not include it).
-        self.assertEqual(check(dict(wrapper, **{
-            'services/helpers/item_helper.cpp': '#include "item_helper.h"\n#include "services/database.h"\n',
-            'providers/app_provider.cpp': '#include "providers/app_provider.h"\n#include "services/database.h"\n',
-            'screens/a/a_report.cpp': '#include "screens/a/a_part.h"\n#include "services/database_service.h"\n',
-            'widgets/button.cpp': '#include "widgets/button.h"\n// not "services/database.h" itself\n',
-        })), (0, ['ok']))
+                self.assertFailsWith(files, line)
 
+    def test_a_class_of_the_services_own_named_above_them_fails(self):
+        # Declared anew (the compiler takes a second definition of a class in another
+        # target), or named with its forward declaration; in every layer above the services.
+        cases = [
+            ('screens/b/b_store.cpp', 'class Database { public: int changes(); };\nint n(Database &d) { return d.changes(); }\n',
+             [1, 2]),
+            ('widgets/store_use.cpp', 'class Database;\nvoid keep(Database *db);\n', [1, 2]),
+            ('providers/keyed.cpp', '#include "services/store.h"\n\nstd::unique_ptr<::Database> m_db;\n', [3]),
+            ('app/opened.h', '#pragma once\nusing Store = Database;\n', [2]),
+        ]
+        for path, text, numbers in cases:
+            with self.subTest(path=path):
+                self.assertFailsWith({path: text}, *[
+                    f'src/{path}:{n}: names Database (the services\' own, services/database.h: '
+                    f'{path.split("/")[0]} ask a helper operation or the row readers)' for n in numbers])
+        # A name of a namespace's own, a word in a text, a longer name, the services' own files.
+        self.assertEqual(check({'screens/b/b_rows.cpp': 'Outcome o; DatabaseError e; auto s = "Database";\n',
+                                'services/store.cpp': '#include "services/database.h"\nDatabase *db;\n'}),
+                         (0, ['ok']))
+
+    def test_a_helper_given_the_service_fails(self):
+        # By a forward declaration, or through its header: a helper is given the parts it uses.
+        cases = [
+            ('services/helpers/item_helper.h', '#include "services/store.h"\nclass DatabaseService;\n'
+             'class ItemHelper { DatabaseService &m_service; };\n', 2),
+            ('services/helpers/stock.cpp', '#include "services/database_service.h"\n'
+             'void start(DatabaseService &service) { service.initDevice(); }\n', 2),
+        ]
+        for path, text, line in cases:
+            with self.subTest(path=path):
+                self.assertFailsWith({path: text}, f'src/{path}:{line}: names DatabaseService '
+                                     '(the store\'s service: a helper is given the parts it uses)')
+
+    def test_money_worked_in_a_screen_or_a_control_fails(self):
+        cases = [
+            ('double net = price / (1 + rate / 100);', 'the tax formula'),
+            ('const double net = price / (1.0 + m_rate/100.0);', 'the tax formula'),
+            ('double gross = net * (1 + line.taxRate() / 100);', 'the tax formula'),
+            ('double tax = amount * rate / 100;', 'the tax formula'),
+            ('double tax = std::round((price - net) * 100) / 100;', 'a rounding to the cent'),
+            ('qint64 cents = qRound64(total * 100);', 'a rounding to the cent'),
+            ('double t = std::floor(value * 100.0 + 0.5) / 100.0;', 'a rounding to the cent'),
+            ('m_total = Money::rounded(total);', 'a rounding of money'),
+        ]
+        for code, what in cases:
+            for path in ('screens/b/b_totals.cpp', 'widgets/totals.cpp'):
+                with self.subTest(code=code, path=path):
+                    self.assertFailsWith({path: code + '\n'}, f'src/{path}:1: money worked in '
+                                         f'{path.split("/")[0]}, {what}: {code} (the models and the helpers do)')
+        # Layout arithmetic passes (SOUND's a_screen.cpp), and money below the screens.
+        self.assertEqual(check({'models/line.cpp': 'double t = std::round((price - net) * 100) / 100;\n'}),
+                         (0, ['ok']))
 
 
 # Interface texts and comments in words that share words with SQL, in a screen and a
@@ -412,21 +403,46 @@ QString v = S::t("Drop the files here", "") + S::t("Alter the price", "");
 '''}), (0, ['ok']))
 
     def test_headers_and_sources_of_every_ending_are_read(self):
-        # A .hpp (or .cc, .hxx) file is held to the same rules as a .h or .cpp file.
-        self.assertFailsWith({'models/price.hpp': '#include "services/store.h"\n'},
-                             'src/models/price.hpp: includes services/store.h (services above models)')
+        # A .cc, .inl or .hpp file is held to the same rules as a .h or .cpp file.
         self.assertFailsWith({'widgets/button.cc': '#include "widgets/button.h"\nauto q = "id DESC";\n'},
                              'src/widgets/button.cc:2: SQL in a string: "id DESC"')
         self.assertFailsWith({'screens/b/b_rows.inl': 'auto q = QStringLiteral(" and userId = %1").arg(id);\n'},
                              'src/screens/b/b_rows.inl:1: SQL in a string: " and userId = %1"')
-        self.assertFailsWith({'models/price.inl': '#include "services/store.h"\n'},
-                             'src/models/price.inl: includes services/store.h (services above models)')
-        self.assertFailsWith({'screens/b/b_part.hpp': '#include "screens/a/a_part.h"\n'},
-                             'src/screens/b/b_part.hpp: includes screens/a/a_part.h (module a from module b)')
         # A control of src/widgets/ declared in a .hpp counts the modules that include it.
         code, lines = check({'widgets/chip.hpp': '#pragma once\n',
                              'screens/a/a_screen.cpp': '#include "screens/router.h"\n#include "widgets/chip.hpp"\n'})
         self.assertEqual((code, lines), (1, ['src/widgets/chip.hpp: used by a only']))
+
+    def test_a_transaction_or_sql_in_any_shape_fails_in_every_layer_above_the_services(self):
+        # The shapes a statement or a transaction can be written in, in a provider, a
+        # control, a screen and app/.
+        cases = [
+            ('db.exec("BEGIN IMMEDIATE");', 'a string', '"BEGIN IMMEDIATE"'),
+            ('run(QStringLiteral("begin transaction"));', 'a string', '"begin transaction"'),
+            ('db.exec("COMMIT");', 'a string', '"COMMIT"'),
+            ('db.exec("ROLLBACK");', 'a string', '"ROLLBACK"'),
+            ('db.exec("commit");', 'a string', '"commit"'),
+            ('db.exec("release savepoint x");', 'a string', '"release savepoint x"'),
+            ('db.exec("replace into items values (?)");', 'a string', '"replace into items values (?)"'),
+            ('auto q = std::format("select {} from {}", column, table);', 'a string', '"select {} from {}"'),
+            ('std::ostringstream q;\nq << "select name" << " from " << table;', 'a list of words',
+             '"select name", " from ", table'),
+            ('q.append("select name").append(" from items");', 'a string', '"select name from items"'),
+            ('const std::vector<std::string> words = {"select", column, "from", table};', 'a list of words',
+             '"select", column, "from", table'),
+        ]
+        for code, what, shown in cases:
+            for path in ('providers/rows.cpp', 'widgets/rows.cpp', 'screens/b/rows.cpp', 'app/rows.cpp'):
+                with self.subTest(code=code, path=path):
+                    self.assertFailsWith({path: code + '\n'}, f'src/{path}:{code.count(chr(10)) + 1}: '
+                                         f'SQL in {what}: {shown}')
+        # Interface texts with the same words pass.
+        self.assertEqual(check({'screens/b/b_texts.cpp': '''
+QString a = S::t("Commit the changes?", "") + S::t("Begin", "") + S::t("End", "") + S::t("Release notes", "");
+QString b = S::t("Replace the items in the cart", "") + QString::fromStdString(std::format("{} of {}", n, m));
+QStringList c{S::t("Select", ""), name, S::t("from the list", "")};
+std::ostringstream d; d << "Page " << page << " of " << pages;
+'''}), (0, ['ok']))
 
     def test_each_piece_of_sql_is_named(self):
         code, lines = check({
@@ -439,34 +455,6 @@ QString v = S::t("Drop the files here", "") + S::t("Alter the price", "");
                                              'src/screens/a/a_screen.cpp:3: SQL in a string: "id DESC"',
                                              'src/widgets/button.h:2: SQL in a comment: // sorted by "name ASC"']))
 
-
-class StoreServiceTest(unittest.TestCase):
-    """The helpers are given their parts rather than the service (as written; the objects'
-    use of it: PlantedBreachTest)."""
-    WRAPPER = {'services/database.h': '#include "documents/invoice.h"\n',
-               'services/database_service.h': '#include "services/database.h"\n'}
-
-    def assertFailsWith(self, files, line):
-        code, lines = check(dict(self.WRAPPER, **files))
-        self.assertEqual((code, lines), (1, [line]))
-
-    def test_a_helper_including_the_store_service_fails(self):
-        # (A service whose header does not take the wrapper along.)
-        service = {'services/database_service.h': '#include "services/store.h"\nclass Database;\n'}
-        cases = [
-            ({'services/helpers/item_helper.cpp': '#include "item_helper.h"\n#include "services/database_service.h"\n'},
-             'src/services/helpers/item_helper.cpp: includes services/database_service.h '
-             '(the store\'s service: a helper is given the parts it uses)'),
-            ({'services/helpers/item_helper.h': '#include "services/store.h"\n#include "../database_service.h"\n'},
-             'src/services/helpers/item_helper.h: includes ../database_service.h '
-             '(the store\'s service: a helper is given the parts it uses)'),
-        ]
-        for files, line in cases:
-            with self.subTest(line=line):
-                self.assertFailsWith(dict(service, **files), line)
-        # The services above the helpers hold it.
-        self.assertEqual(check(dict(self.WRAPPER, **{
-            'services/store.cpp': '#include "services/store.h"\n#include "services/database_service.h"\n'})), (0, ['ok']))
 
 
 class CircleTest(unittest.TestCase):
@@ -484,7 +472,7 @@ class CircleTest(unittest.TestCase):
              '(services/helpers/item_helper -> services/helpers/stock_helper -> services/helpers/item_helper)'),
             # round three files, each source including the next one's header
             ({helpers + 'a.cpp': '#include "a.h"\n#include "b.h"\n', helpers + 'a.h': '',
-              helpers + 'b.cpp': '#include "b.h"\n#include "../c.h"\n', helpers + 'b.h': '',
+              helpers + 'b.cpp': '#include "b.h"\n#include "services/c.h"\n', helpers + 'b.h': '',
               'services/c.h': '#include "services/helpers/a.h"\n'},
              'src/services/c.h: includes services/helpers/a.h, which leads back to it '
              '(services/c -> services/helpers/a -> services/helpers/b -> services/c)'),
@@ -512,141 +500,218 @@ class CircleTest(unittest.TestCase):
             'services/catalog.cpp': '#include "services/helpers/item_helper.h"\n',
         }), (0, ['ok']))
 
-# Breaches planted among the program's own files, one file each, compiled like the core's
-# files: (file, its text, the lines the check prints for it). Every kind the text of the
-# code could hide: the include written through a macro, the wrapper named by another name
-# or declared anew, a generic entry point, an include loop outside the services, a file
-# ending in .inl.
-PLANTED = [
-    # a screen that composes a transaction, or takes a document number from the counters
-    ('screens/catalog/planted_transaction.cpp',
-     '#include "services/service_parts.h"\n#include "services/atomically.h"\n'
-     'void plantedSave(DatabaseService &service) { ServiceParts::atomicWrites(service)([] {}); }\n',
-     ['uses Atomically (the store\'s transaction: screens ask the services)']),
-    ('screens/finance/planted_counter.cpp',
-     '#include "services/service_parts.h"\n'
-     'QString plantedNo(DatabaseService &service) { return ServiceParts::documentCounters(service).getCurrentBondNo(); }\n',
-     ['uses DocumentCounters (the document counters: screens ask the services)']),
-    # the same through a generic entry point
-    ('screens/reports/planted_template.cpp',
-     '#include "services/service_parts.h"\n#include "services/atomically.h"\n'
-     'template <typename Service> void plantedRun(Service &service) { ServiceParts::atomicWrites(service)([] {}); }\n'
-     'void plantedEntry(DatabaseService &service) { plantedRun(service); }\n',
-     ['uses Atomically (the store\'s transaction: screens ask the services)']),
+
+def compile_flags(build):
+    """The compiler call the build makes for a file of each target: {target: (words, the
+    source's index, the output's index, folder)}."""
+    with open(os.path.join(build, 'compile_commands.json'), encoding='utf-8') as commands:
+        entries = json.load(commands)
+    flags = {}
+    for entry in entries:
+        words = shlex.split(entry['command'])
+        if '-c' not in words or '-o' not in words:
+            continue
+        target = words[words.index('-o') + 1].split('CMakeFiles/', 1)[-1].split('.dir/', 1)[0]
+        flags.setdefault(target, (words, words.index('-c') + 1, words.index('-o') + 1, entry['directory']))
+    return flags
+
+
+SRC = os.path.join(REPO, 'src')
+# Includes the build refuses: (the target whose flags read it, the include, what the
+# compiler says), read by its preprocessor (the include is where it stops), and those of
+# the same targets it finds (so the flags are not what stops the others).
+REFUSED_INCLUDES = [
+    # the store's wrapper, ServiceParts, the transaction's parts and the services' own, by
+    # their paths from src/, from a screen, a control, a provider and app/
+    ('sarvo_screens_users', '"services/database.h"', 'services/database.h: No such file'),
+    ('sarvo_widgets', '"services/service_parts.h"', 'services/service_parts.h: No such file'),
+    ('sarvo_providers', '"services/service_parts.h"', 'services/service_parts.h: No such file'),
+    ('sarvo_app', '"services/document_counters.h"', 'services/document_counters.h: No such file'),
+    ('sarvo_screens_finance', '"services/stored_balances.h"', 'services/stored_balances.h: No such file'),
+    ('sarvo_screens_sales', '"services/sync/write_statements.h"', 'services/sync/write_statements.h: No such file'),
+    # ... by a path of their own
+    ('sarvo_screens_sales', f'"{SRC}/services/atomically.h"', 'a header of the services\' own, included above'),
+    ('sarvo_providers', f'"{SRC}/services/service_parts.h"', 'a header of the services\' own, included above'),
     # SQLite itself
-    ('screens/sales/planted_sqlite.cpp',
-     '#include <sqlite3.h>\nint plantedExec(sqlite3 *db) { return sqlite3_exec(db, "", nullptr, nullptr, nullptr); }\n',
-     ['includes sqlite3.h (SQLite\'s own: screens ask the services)',
-      'uses sqlite3_exec (SQLite\'s own: screens ask the services)']),
-    # the store's wrapper as Database const &, through an alias and a unique_ptr, declared anew
-    ('widgets/planted_wrapper.cpp',
-     '#include "services/database.h"\nint plantedChanges(Database const &db) { return db.changes(); }\n',
-     ['includes services/database.h (the store\'s wrapper: widgets ask the services)',
-      'uses Database (the store\'s wrapper: widgets ask the services)']),
-    ('screens/users/planted_alias.cpp',
-     '#include "services/database.h"\nusing Store = Database;\n'
-     'void plantedClose(std::unique_ptr<Store> store) { store->exec("x"); }\n',
-     ['includes services/database.h (the store\'s wrapper: screens ask the services)',
-      'uses Database (the store\'s wrapper: screens ask the services)']),
-    ('screens/shell/planted_declared.cpp',
-     'class Statement { public: bool step(); };\nbool plantedStep(Statement &statement) { return statement.step(); }\n',
-     ['uses Statement (the store\'s wrapper: screens ask the services)']),
-    # an include written through a macro, and one through a header of the services
-    ('widgets/planted_macro.cpp',
-     '#define PLANTED_HEADER "services/database.h"\n#include PLANTED_HEADER\n',
-     ['reads services/database.h (the store\'s wrapper: widgets ask the services)']),
-    ('services/planted_rows.h', '#pragma once\n#include "services/database.h"\n', []),
-    ('screens/contacts/planted_reach.cpp', '#include "services/planted_rows.h"\n',
-     ['reaches services/database.h through services/planted_rows.h (the store\'s wrapper: screens ask the services)']),
-    # a helper given the service, by its header or by declaring it anew
-    ('services/helpers/planted_service.cpp',
-     '#include "services/database_service.h"\nvoid plantedStart(DatabaseService &service) { service.initDevice(); }\n',
-     ['includes services/database_service.h (the store\'s service: a helper is given the parts it uses)',
-      'uses DatabaseService (the store\'s service: a helper is given the parts it uses)']),
-    ('services/helpers/planted_declared.cpp',
-     'class DatabaseService { public: void initDevice(); };\n'
-     'void plantedStart(DatabaseService &service) { service.initDevice(); }\n',
-     ['uses DatabaseService (the store\'s service: a helper is given the parts it uses)']),
-    # a layer reading the one above: by an include of a file ending in .inl, by a symbol
-    ('models/planted_inline.inl', '#include "services/document_counters.h"\n',
-     ['includes services/document_counters.h (services above models)']),
-    ('models/planted_inline.cpp', '#include "planted_inline.inl"\n', []),
-    ('models/planted_symbol.cpp',
-     '#include <string>\nstd::string amountWithinSql(const std::string &amount);\n'
-     'std::string plantedAmount() { return amountWithinSql("1"); }\n',
-     ['uses amountWithinSql (services above models)']),
-    # a module reading another's
-    ('screens/sales/planted_module.cpp', '#include "screens/catalog/planted_part.h"\n',
-     ['includes screens/catalog/planted_part.h (module catalog from module sales)']),
-    ('screens/catalog/planted_part.h', '#pragma once\n', []),
-    # an include loop in the models
-    ('models/planted_loop_a.h', '#pragma once\n#include "models/planted_loop_b.h"\n',
-     ['includes models/planted_loop_b.h, which leads back to it '
-      '(models/planted_loop_a -> models/planted_loop_b -> models/planted_loop_a)']),
-    ('models/planted_loop_b.h', '#pragma once\n#include "models/planted_loop_a.h"\n', []),
-    ('models/planted_loop.cpp', '#include "models/planted_loop_a.h"\n', []),
+    ('sarvo_screens_sales', '<sqlite3.h>', 'SQLite is the services\' own'),
+    ('sarvo_providers', '<sqlite3.h>', 'SQLite is the services\' own'),
+    ('sarvo_app', '<sqlite3.h>', 'SQLite is the services\' own'),
+    # a layer reading the one above, a module reading another's, the router reading a module
+    ('sarvo_models', '"services/database_service.h"', 'services/database_service.h: No such file'),
+    ('sarvo_widgets', '"screens/router.h"', 'screens/router.h: No such file'),
+    ('sarvo_providers', '"widgets/theme.h"', 'widgets/theme.h: No such file'),
+    ('sarvo_screens_sales', '"screens/catalog/catalog_lists.h"', 'screens/catalog/catalog_lists.h: No such file'),
+    ('sarvo_screens_router', '"screens/users/users_screen.h"', 'screens/users/users_screen.h: No such file'),
+    # a generic entry point in a helper's header that composes a transaction
+    ('sarvo_screens_reports', '"services/helpers/planted_parts_entry.h"', 'services/service_parts.h: No such file'),
 ]
-
-
-def compile_planted(scratch, files):
-    """Compiles the planted sources into `scratch` with the flags of a core file of the
-    build and writes the manifest --plant reads."""
-    with open(os.path.join(BUILD, 'compile_commands.json'), encoding='utf-8') as commands:
-        model = next(e for e in json.load(commands) if e['file'].endswith('src/widgets/glyphs.cpp'))
-    root = os.path.join(scratch, 'src')
-    for path, text in files.items():
-        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-        with open(os.path.join(root, path), 'w', encoding='utf-8') as out:
-            out.write(text)
-    words = shlex.split(model['command'])
-    if '-include' in words:  # the precompiled header: loading it cost more than these few lines
-        del words[words.index('-include'):words.index('-include') + 2]
-    source = words.index(next(w for w in words if w.endswith('src/widgets/glyphs.cpp')))
-    output = words.index('-o') + 1
-
-    def build(path):
-        command = list(words)
-        obj = os.path.join(scratch, path.replace('/', '_') + '.o')
-        command[source], command[output] = os.path.join(root, path), obj
-        command[1:1] = ['-I' + root, '-MD', '-MF', obj + '.d']
-        run = subprocess.run(command, cwd=model['directory'], capture_output=True, text=True)
-        return {'object': obj, 'depfile': obj + '.d', 'root': root, 'sources': [path],
-                'error': run.returncode and run.stderr}
-    with ThreadPoolExecutor(max_workers=2) as pool:
-        manifest = list(pool.map(build, [p for p in files if p.endswith('.cpp')]))
-    with open(os.path.join(scratch, 'planted.json'), 'w', encoding='utf-8') as out:
-        json.dump(manifest, out)
-    return manifest
+FOUND_INCLUDES = [
+    ('sarvo_screens_sales', ['"services/database_service.h"', '"services/store_rows.h"', '"screens/router.h"',
+                             '"widgets/theme.h"']),
+    ('sarvo_providers', ['"services/database_service.h"', '"services/store_reader.h"']),
+    ('sarvo_app', ['"screens/users/users_screen.h"', '"screens/catalog/catalog_lists.h"']),
+]
+# Uses the build refuses, one file a target compiled whole: each line marked "// refused"
+# stops the compiler there (the store's connection asked of the service, handed to a
+# service that writes with it or to the sync queue, through a template of a services
+# header, or by opening a service with a sync client of one's own), and no other line does.
+# Headers of the helpers planted beside them (on the include path as public ones would be).
+PLANTED_HEADERS = {
+    'services/helpers/planted_entry.h': '#pragma once\n#include "services/database_service.h"\n'
+                                        'template <typename Service> auto &plantedStore(Service &service) '
+                                        '{ return service.database(); }\n',
+    'services/helpers/planted_parts_entry.h': '#pragma once\n#include "services/service_parts.h"\n'
+                                              'template <typename Service> void plantedSave(Service &service) '
+                                              '{ ServiceParts::atomicWrites(service)([] {}); }\n',
+}
+REFUSED_USES = {
+    'sarvo_screens_finance': '''#include "screens/router.h"
+#include "services/balance_engine.h"
+#include "services/database_service.h"
+#include "services/helpers/planted_entry.h"
+#include "services/sync/sync_service.h"
+void plantedSums(DatabaseService &service)
+{
+    (void)service.rows();
+    BalanceEngine::ensureMonthSums(service.database()); // refused
+    SyncService::appendQueueRow(service.database(), {}, {}, {}); // refused
+    plantedStore(service); // refused
+}
+auto plantedOpen()
+{
+    auto sound = DatabaseService::open(nullptr, QString());
+    return DatabaseService::open(nullptr, QString(), [](Database &, SyncParts) { return std::unique_ptr<SyncService>(); }); // refused
+}
+''',
+    'sarvo_providers': '''#include "services/database_service.h"
+void plantedUse(DatabaseService &service)
+{
+    (void)service.settings();
+    (void)&service.database(); // refused
+}
+''',
+    'sarvo_app': '''#include "services/database_service.h"
+void plantedUse(DatabaseService &service)
+{
+    (void)service.rows();
+    (void)&service.database(); // refused
+}
+''',
+}
 
 
 @unittest.skipUnless(os.path.isfile(os.path.join(BUILD, 'compile_commands.json')), 'needs the build')
-class PlantedBreachTest(unittest.TestCase):
-    """Breaches planted among the program's files and compiled: the check names each, at
-    its file, and nothing else of the program (which passes: the layout.src test)."""
+class BuildRefusesTest(unittest.TestCase):
+    """The plants, each compiled once with the flags of its target."""
 
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory()
-        manifest = compile_planted(cls.scratch.name, {path: text for path, text, _ in PLANTED})
-        cls.errors = [(entry['sources'][0], entry['error']) for entry in manifest if entry['error']]
-        run = subprocess.run([sys.executable, SCRIPT, '--build', BUILD, '--plant',
-                              os.path.join(cls.scratch.name, 'planted.json'), os.path.join(REPO, 'src')],
-                             capture_output=True, text=True)
-        cls.code = run.returncode
-        cls.lines = [line for line in run.stdout.splitlines() if not line.startswith('allowed while it is moved: ')]
+        flags = compile_flags(BUILD)
+        headers = os.path.join(cls.scratch.name, 'headers')
+        for path, text in PLANTED_HEADERS.items():
+            os.makedirs(os.path.dirname(os.path.join(headers, path)), exist_ok=True)
+            with open(os.path.join(headers, path), 'w', encoding='utf-8') as out:
+                out.write(text)
+
+        def run(job):
+            """(the file's path, the compiler's messages or None when it passed)."""
+            number, target, text, whole = job
+            words, source, output, folder = flags[target]
+            path = os.path.join(cls.scratch.name, f'plant{number}_{target}.cpp')
+            with open(path, 'w', encoding='utf-8') as out:
+                out.write(text)
+            command = list(words)
+            command[source], command[output] = path, os.devnull
+            if whole:  # compiled, with the target's precompiled header
+                command[1:1] = ['-fsyntax-only']
+            else:  # the includes alone: the preprocessor, without the precompiled header
+                at = command.index('-include') if '-include' in command else None
+                if at is not None:
+                    del command[at:at + 2]
+                command[1:1] = ['-E']
+            command[1:1] = ['-I' + headers]
+            done = subprocess.run(command, cwd=folder, capture_output=True, text=True)
+            return path, (done.stderr or 'failed') if done.returncode else None
+
+        jobs = [(target, f'#include {header}\n', False) for target, header, _ in REFUSED_INCLUDES]
+        jobs += [(target, ''.join(f'#include {h}\n' for h in found), False) for target, found in FOUND_INCLUDES]
+        jobs += [(target, text, True) for target, text in REFUSED_USES.items()]
+        cls.missing = sorted({target for target, _, _ in jobs} - set(flags))
+        jobs = [(number, *job) for number, job in enumerate(jobs) if job[0] in flags]
+        with ThreadPoolExecutor(max_workers=max(2, len(os.sched_getaffinity(0)))) as pool:
+            results = list(pool.map(run, jobs))
+        count = len(REFUSED_INCLUDES)
+        cls.includes = results[:count]
+        cls.found = results[count:count + len(FOUND_INCLUDES)]
+        cls.uses = results[count + len(FOUND_INCLUDES):]
 
     @classmethod
     def tearDownClass(cls):
         cls.scratch.cleanup()
 
-    def test_the_planted_files_compile(self):
-        self.assertEqual(self.errors, [])
+    def test_every_target_is_in_the_build(self):
+        self.assertEqual(self.missing, [])
 
+    def test_each_refused_include_stops_the_compiler_with_its_reason(self):
+        for (target, header, reason), (_, messages) in zip(REFUSED_INCLUDES, self.includes):
+            with self.subTest(target=target, header=header):
+                self.assertIsNotNone(messages, 'read')
+                self.assertIn(reason, messages)
+        for (target, found), (_, messages) in zip(FOUND_INCLUDES, self.found):
+            with self.subTest(target=target):
+                self.assertIsNone(messages)
+
+    def test_each_refused_use_stops_the_compiler_there_and_nothing_else_does(self):
+        for (target, text), (path, messages) in zip(REFUSED_USES.items(), self.uses):
+            with self.subTest(target=target):
+                refused = {n for n, line in enumerate(text.splitlines(), 1) if line.endswith('// refused')}
+                self.assertIsNotNone(messages, 'compiled')
+                # Where the compiler stopped in the planted file (an error there, or the line
+                # that instantiated a template that stopped it).
+                stopped = {int(line[len(path) + 1:].split(':', 1)[0]) for line in messages.splitlines()
+                           if line.startswith(path + ':') and ('error:' in line or 'required from here' in line)}
+                self.assertEqual(stopped, refused, messages)
+                self.assertIn('StoreKey', messages)
+
+
+# Breaches the compiler accepts, planted among the program's own files: the check names
+# each, at its file, and nothing else of the program.
+PLANTED_TEXT = [
+    ('screens/users/planted_declared.cpp', 'class StoreKey {};\n'
+     'void plantedUse(DatabaseService &service) { (void)&service.database(); }\n',
+     ['1: names StoreKey (the services\' own, services/store_key.h: screens ask a helper operation or the row readers)']),
+    ('widgets/planted_statement.cpp', 'class Statement { public: bool step(); };\n',
+     ['1: names Statement (the services\' own, services/database.h: widgets ask a helper operation or the row readers)']),
+    ('providers/planted_parts.cpp', 'struct ServiceParts { static int x(); };\n',
+     ['1: names ServiceParts (the services\' own, services/service_parts.h: providers ask a helper operation or the '
+      'row readers)']),
+    ('services/helpers/planted_held.h', '#pragma once\nclass DatabaseService;\nstruct Held { DatabaseService &s; };\n',
+     ['2: names DatabaseService (the store\'s service: a helper is given the parts it uses)']),
+    ('screens/sales/planted_tax.cpp', 'double plantedNet(double price, double rate) { return price / (1 + rate / 100); }\n',
+     ['1: money worked in screens, the tax formula: double plantedNet(double price, double rate) '
+      '{ return price / (1 + rate / 100); } (the models and the helpers do)']),
+    ('app/planted_sql.cpp', 'const char *q = "BEGIN IMMEDIATE";\n', ['1: SQL in a string: "BEGIN IMMEDIATE"']),
+    ('widgets/planted_path.cpp', '#include "../screens/router.h"\n',
+     ['1: includes ../screens/router.h (a path of its own: write it from src/)']),
+    ('models/planted_loop_a.h', '#pragma once\n#include "models/planted_loop_b.h"\n',
+     [': includes models/planted_loop_b.h, which leads back to it '
+      '(models/planted_loop_a -> models/planted_loop_b -> models/planted_loop_a)']),
+    ('models/planted_loop_b.h', '#pragma once\n#include "models/planted_loop_a.h"\n', []),
+]
+
+
+class PlantedAmongTheProgramTest(unittest.TestCase):
     def test_each_planted_breach_is_named_and_nothing_else(self):
-        expected = [f'src/{path}: {line}' for path, _, lines in PLANTED for line in lines]
-        self.assertEqual(self.code, 1)
-        self.assertEqual(sorted(self.lines), sorted(expected))
-
+        files = CHECK.read_tree(os.path.join(REPO, 'src'))
+        files.update({path: text for path, text, _ in PLANTED_TEXT})
+        problems, _ = CHECK.check(files)
+        # (The breaches being moved below the screens: scripts/layout-allowances.txt.)
+        with open(os.path.join(REPO, 'scripts', 'layout-allowances.txt'), encoding='utf-8') as allowances:
+            moved = {line.strip() for line in allowances if line.strip() and not line.startswith('#')}
+        expected = [f'src/{path}:{line}' if line[0].isdigit() else f'src/{path}{line}'
+                    for path, _, found in PLANTED_TEXT for line in found]
+        self.assertEqual(sorted(set(problems) - moved), sorted(expected))
 
 if __name__ == '__main__':
     unittest.main()

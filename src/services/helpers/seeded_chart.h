@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/services_own.h"
+
 #include "models/account.h"
 
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/services_own.h"
+
 // The schema's parts declared in code (tables, columns, indexes) and their SQL.
 #include <QtGlobal>
 

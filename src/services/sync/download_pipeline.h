@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/services_own.h"
+
 #include "services/sync/record_writes.h"
 
 #include <QString>

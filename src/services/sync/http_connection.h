@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/services_own.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/services_own.h"
+
 #include "utils/json.h"
 
 #include <QString>

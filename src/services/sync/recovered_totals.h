@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/services_own.h"
+
 class AccountChart;
 class Database;
 
