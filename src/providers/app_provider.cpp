@@ -71,9 +71,8 @@ StoreReader &AppProvider::listReader()
 
 StoreReader &AppProvider::countReader()
 {
-    Database &db = m_databaseService->database();
-    if (!m_countReader || &m_countReader->database() != &db)
-        m_countReader = std::make_unique<StoreReader>(db, StoreReader::Reads::Counts);
+    if (!m_countReader || !m_countReader->readsFrom(*m_databaseService))
+        m_countReader = std::make_unique<StoreReader>(*m_databaseService, StoreReader::Reads::Counts);
     return *m_countReader;
 }
 
