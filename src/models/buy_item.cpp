@@ -2,6 +2,7 @@
 
 #include "models/display_name.h"
 #include "models/fields.h"
+#include "models/rounding_line.h"
 #include "utils/amount_limit.h"
 #include "utils/bson_id.h"
 #include "utils/tax.h"
@@ -75,6 +76,11 @@ Json BuyItem::toServerCreate() const
     m["lastModified"] = Fields::dateText(lastModified);
     m["expiryDate"] = Fields::dateOrNull(expiryDate);
     return m;
+}
+
+bool BuyItem::isRounding() const
+{
+    return RoundingLine::isRounding(item);
 }
 
 BuyItem::Figures BuyItem::figures() const

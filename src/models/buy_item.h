@@ -38,6 +38,10 @@ struct BuyItem
     // Server form; the line's id is never sent.
     Json toServerCreate() const;
 
+    // The document's rounding line (RoundingLine): outside the share of the purchase's
+    // discount.
+    bool isRounding() const;
+
     // The line's figures for its quantity (below zero on a return), exact in billionths
     // (FineAmount): its net, quantity × price, and its tax, quantity × tax, each rounded
     // once to the billionth; a purchase's header adds them up (BuyItemList). Throws

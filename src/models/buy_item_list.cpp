@@ -48,7 +48,20 @@ double fromCents(FineAmount::Fine amount)
 
 Exact exactHeader(const QList<BuyItem> &lines, FineAmount::Fine discount)
 {
-    const Sums s = sums(lines);
+    // The rounding line carries differences of the header itself: no share of the
+    // discount is taken off it.
+    QList<BuyItem> bought;
+    Sums rounding;
+    for (const BuyItem &line : lines) {
+        if (!line.isRounding()) {
+            bought.append(line);
+            continue;
+        }
+        const BuyItem::Figures f = line.figures();
+        rounding.net += f.net;
+        rounding.tax += f.tax;
+    }
+    const Sums s = sums(bought);
     Exact out;
     out.net = s.net;
     out.tax = s.tax;
@@ -57,6 +70,8 @@ Exact exactHeader(const QList<BuyItem> &lines, FineAmount::Fine discount)
         // No net amount (or none above 0): no rate to lower.
         out.tax = s.net > 0 && s.tax > 0 ? FineAmount::share(s.tax, s.net - out.discount, s.net) : 0;
     }
+    out.net += rounding.net;
+    out.tax += rounding.tax;
     out.total = out.net - out.discount + out.tax;
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "models/display_name.h"
 #include "models/fields.h"
+#include "models/rounding_line.h"
 #include "models/row_builder.h"
 #include "utils/bson_id.h"
 #include "utils/amount_limit.h"
@@ -11,8 +12,16 @@
 #include <algorithm>
 #include <tuple>
 
+bool SellItem::isRounding() const
+{
+    return RoundingLine::isRounding(item);
+}
+
 int SellItem::rateSteps() const
 {
+    // The rounding line has no rate: its tax is a figure of its own.
+    if (isRounding())
+        return 0;
     // Without a price, or with figures no document takes (they are refused when stored).
     if (!(price > 0) || !AmountLimit::within(price) || !AmountLimit::within(tax))
         return 0;
@@ -58,6 +67,13 @@ SellItem::Figures SellItem::figures() const
     Figures f;
     f.thousandths = FineAmount::thousandths(qty);
     f.rateSteps = rateSteps();
+    if (isRounding()) {
+        // Its figures are the differences it carries, as they stand.
+        f.net = FineAmount::line(f.thousandths, FineAmount::of(price) - FineAmount::of(discount));
+        f.tax = FineAmount::line(f.thousandths, FineAmount::of(tax));
+        f.discount = FineAmount::line(f.thousandths, FineAmount::of(discount));
+        return f;
+    }
     const FineAmount::Fine unitDiscount = FineAmount::of(discount);
     f.net = FineAmount::line(f.thousandths, FineAmount::of(price) - unitDiscount);
     f.tax = taxAt(f.net, f.rateSteps);

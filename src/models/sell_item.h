@@ -40,6 +40,10 @@ struct SellItem
     // (equal lines are equal values); given when the line enters a tab, 0 before.
     quint64 lineKey = 0;
 
+    // The document's rounding line (RoundingLine): its figures are the differences it
+    // carries, with no rate.
+    bool isRounding() const;
+
     // The line's tax rate in hundredths of a percent: tax ÷ price, worked exactly on the
     // decimals they stand for and rounded once, halves away from zero; 0 without a price.
     int rateSteps() const;
