@@ -1,44 +1,165 @@
-// Times where the leftover cents of a return of the rest go, on documents of many lines:
-// the lines of a sale (taxed at a rate) or a purchase (a tax of its own) that miss their
-// header by two cents of amount and a cent of tax, as a return after rounded notes may.
-//   bench_leftover
+// Times what the return of the rest of a long document stores, worked out from the
+// document and what was stored against it (no store: the part of a return that runs
+// before its write transaction opens): a sale of 500 lines priced 0.01 to 0.05 and on
+// half cents at 15 %, in thousandths and whole units, after a partial return, a credit
+// note and a debit note; a purchase of 500 such lines with a discount, after a partial
+// return; and a sale of 15 discounted lines after notes.
+//   bench_leftover [runs]   (5 by default; each figure is the median and the longest)
 #include "bench_support.h"
-#include "services/helpers/leftover_cents.h"
+#include "models/buy_item_list.h"
+#include "models/sell_item_list.h"
+#include "services/helpers/purchase_helper.h"
+#include "services/helpers/purchase_remains.h"
+#include "services/helpers/sale_remains.h"
+#include "services/helpers/sales_helper.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <random>
 
 namespace {
 
-double medianSettle(int lineCount, bool sale)
+// A unit price from 0.01 to 0.05 in half cents.
+double cheapPrice(std::mt19937 &random)
 {
-    std::mt19937 random(7);
-    std::vector<double> times;
-    for (int run = 0; run < 15; ++run) {
-        std::vector<LeftoverCents::Line> lines;
-        for (int i = 0; i < lineCount; ++i) {
-            LeftoverCents::Line l;
-            l.thousandths = std::uniform_int_distribution<int>(1, 5000)(random);
-            const double unit = std::uniform_real_distribution<double>(0.01, 80)(random);
-            l.price = FineAmount::of(unit);
-            if (sale)
-                l.rateSteps = 1500;
-            else
-                l.tax = l.price * 15 / 100 + 3;
-            lines.push_back(l);
+    return std::uniform_int_distribution<int>(2, 10)(random) / 200.0;
+}
+
+double quantity(std::mt19937 &random)
+{
+    return std::uniform_int_distribution<int>(0, 1)(random) ? std::uniform_int_distribution<int>(1, 5)(random)
+                                                            : std::uniform_int_distribution<int>(1, 4999)(random) / 1000.0;
+}
+
+QString idOf(const char *kind, int i)
+{
+    return QStringLiteral("%1%2").arg(QString::fromLatin1(kind)).arg(i, 6, 10, QLatin1Char('0'));
+}
+
+void stampSale(Sell &document)
+{
+    const SellItemList::Header h = SellItemList::header(document.items);
+    document.total = double(h.total) / 100.0;
+    document.tax = double(h.tax) / 100.0;
+    document.discount = double(h.discount) / 100.0;
+}
+
+// A sale of `count` lines, then a partial return, a credit note and a debit note.
+std::pair<Sell, std::vector<Sell>> saleHistory(int count, bool discounted, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Sell sale;
+    sale.id = QStringLiteral("sale");
+    sale.type = QStringLiteral("Cash");
+    sale.createdAt = QDateTime::currentDateTime();
+    for (int i = 0; i < count; ++i) {
+        SellItem line;
+        line.id = idOf("line", i);
+        line.item = idOf("item", i);
+        line.unit = idOf("unit", i);
+        line.name = line.item;
+        line.qty = quantity(random);
+        line.price = discounted ? std::uniform_int_distribution<int>(100, 5000)(random) / 100.0 : cheapPrice(random);
+        line.tax = line.price * 0.15;
+        if (discounted)
+            line.discount = std::uniform_int_distribution<int>(1, 50)(random) / 100.0;
+        sale.items.append(line);
+    }
+    stampSale(sale);
+
+    std::vector<Sell> earlier;
+    Sell back;
+    back.type = QStringLiteral("Return");
+    Sell credit, debit;
+    credit.type = QStringLiteral("CreditNote");
+    debit.type = QStringLiteral("DebitNote");
+    for (const SellItem &sold : sale.items) {
+        const int pick = std::uniform_int_distribution<int>(0, 9)(random);
+        if (pick < 3) {
+            SellItem line = sold;
+            line.id.reset();
+            line.qty = std::max(0.001, std::round(sold.qty * 400) / 1000.0);
+            back.items.append(line);
+        } else if (pick < 5) {
+            SellItem line = sold;
+            line.id.reset();
+            line.discount = 0;
+            line.price = pick == 3 ? 0.005 : 0.01;
+            line.tax = line.price * 0.15;
+            (pick == 3 ? credit : debit).items.append(line);
         }
-        const LeftoverCents::Sums sums = LeftoverCents::sums(lines, 0);
-        LeftoverCents::Target target;
-        target.value = FineAmount::cents(sums.value) + 2;
-        target.tax = FineAmount::cents(sums.tax) - 1;
+    }
+    stampSale(back);
+    for (SellItem &line : back.items)
+        line.qty = -line.qty;
+    back.total = -back.total;
+    back.tax = -back.tax;
+    back.discount = -back.discount;
+    stampSale(credit);
+    stampSale(debit);
+    earlier = {back, credit, debit};
+    return {sale, earlier};
+}
+
+std::pair<Buy, std::vector<Buy>> purchaseHistory(int count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Buy purchase;
+    purchase.id = QStringLiteral("purchase");
+    purchase.type = QStringLiteral("Cash");
+    purchase.createdAt = QDateTime::currentDateTime();
+    for (int i = 0; i < count; ++i) {
+        BuyItem line;
+        line.id = idOf("line", i);
+        line.item = idOf("item", i);
+        line.unit = idOf("unit", i);
+        line.name = line.item;
+        line.qty = quantity(random);
+        line.price = cheapPrice(random);
+        line.tax = line.price * 0.15;
+        purchase.items.append(line);
+    }
+    purchase.discount = std::round(BuyItemList::totalNet(purchase.items) * 3) / 100.0;
+    const BuyItemList::Header h = BuyItemList::header(purchase.items, purchase.discount, purchase.type);
+    purchase.total = h.total;
+    purchase.tax = h.tax;
+    purchase.discount = h.discount;
+
+    Buy back;
+    back.type = QStringLiteral("Return");
+    back.createdAt = purchase.createdAt;
+    for (const BuyItem &bought : purchase.items)
+        if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+            BuyItem line = bought;
+            line.id.reset();
+            line.qty = std::max(0.001, std::round(bought.qty * 400) / 1000.0);
+            back.items.append(line);
+        }
+    const BuyItemList::Header r = BuyItemList::header(back.items, purchase.discount / 3, back.type);
+    back.total = -r.total;
+    back.tax = -r.tax;
+    back.discount = -r.discount;
+    return {purchase, {back}};
+}
+
+template <typename Work> std::pair<double, double> timed(int runs, Work work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
-        LeftoverCents::settle(lines, target);
+        work();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    return Bench::median(times);
+    return {Bench::median(times), *std::max_element(times.begin(), times.end())};
+}
+
+void report(const QString &name, std::pair<double, double> figures)
+{
+    Bench::figure(name + QStringLiteral("_median"), figures.first, QStringLiteral("ms"));
+    Bench::figure(name + QStringLiteral("_longest"), figures.second, QStringLiteral("ms"));
 }
 
 } // namespace
@@ -46,11 +167,29 @@ double medianSettle(int lineCount, bool sale)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (const int count : {10, 200, 500}) {
-        Bench::figure(QStringLiteral("sale_rest_of_%1_lines_median").arg(count), medianSettle(count, true),
-                      QStringLiteral("ms"));
-        Bench::figure(QStringLiteral("purchase_rest_of_%1_lines_median").arg(count), medianSettle(count, false),
-                      QStringLiteral("ms"));
-    }
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+
+    const auto [sale, earlier] = saleHistory(500, false, 11);
+    report(QStringLiteral("sale_rest_of_500_lines"), timed(runs, [&] {
+               const SaleRemains remains(sale, earlier);
+               SalesHelper::planReturn(remains, {}, true);
+           }));
+    const auto [purchase, returned] = purchaseHistory(500, 12);
+    report(QStringLiteral("purchase_rest_of_500_lines"), timed(runs, [&] {
+               const PurchaseRemains remains(purchase, returned);
+               QList<BuyItem> rest;
+               for (qsizetype i = 0; i < purchase.items.size(); ++i)
+                   if (remains.lines()[size_t(i)].left() > 0) {
+                       BuyItem line = purchase.items[i];
+                       line.qty = FineAmount::quantity(remains.lines()[size_t(i)].left());
+                       rest.append(line);
+                   }
+               PurchaseHelper::planReturn(remains, rest, false);
+           }));
+    const auto [discounted, notes] = saleHistory(15, true, 13);
+    report(QStringLiteral("discounted_sale_rest_of_15_lines"), timed(runs, [&] {
+               const SaleRemains remains(discounted, notes);
+               SalesHelper::planReturn(remains, {}, true);
+           }));
     return 0;
 }

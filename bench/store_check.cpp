@@ -1,5 +1,7 @@
 // Consistency check of a store: store_check <sarvo.db>
-// Prints "ok", or one line per problem found, and exits with 0 only for "ok":
+// Prints "ok", or one line per problem found, and exits with 0 only for "ok"; documents
+// rounded by the earlier rules are named first, each on a line of its own ("earlier
+// rounding: ..."), and are no problem:
 // - every sale and purchase document has lines;
 // - every line of an item of type "item" in a sale, sale return, purchase or
 //   purchase return has its stock movement (credit and debit notes move no
@@ -14,11 +16,14 @@
 // - every account's balance equals what the vouchers posted to it and to the
 //   accounts below it give;
 // - no sale, purchase or voucher number is used twice;
-// - every document's stored lines add up to its header to the cent, its total and its
-//   tax, each rounded once from the exact sum of their exact figures: a sales
-//   document's lines' totals and their taxes after discount, a purchase's header as its
-//   lines and its discount make it (BuyItemList::header, through
-//   DocumentSupport::linesAddUp); a difference is named in the cents compared;
+// - every document's stored lines (its rounding line among them) add up to its header to
+//   the cent, each figure rounded once from the exact sum of their exact figures: a sales
+//   document's lines' totals, their taxes after discount and their discounts with tax, a
+//   purchase's header as its lines and its discount make it (BuyItemList::header, through
+//   DocumentSupport::linesAddUp); a difference is named in the cents compared. A document
+//   stored before the store's rounding mark (RoundingMark) whose total and tax are each
+//   within half a cent of its lines' was rounded by the earlier rules: it is named on a
+//   line of its own ("earlier rounding: ...") and is no problem;
 // - every sales document's cash and e-payment are what its vouchers moved into (a
 //   refund: out of, below zero) the cash box 12101 and the e-payment account 12102,
 //   to the cent;
@@ -31,6 +36,8 @@
 #include "models/sell.h"
 #include "services/database.h"
 #include "services/helpers/document_support.h"
+#include "services/rounding_mark.h"
+#include "utils/date_time.h"
 #include "utils/money.h"
 
 #include <QCoreApplication>
@@ -40,6 +47,8 @@
 #include <QStringList>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -48,7 +57,10 @@ namespace {
 class Check
 {
 public:
-    explicit Check(Database &db) : m_db(db) {}
+    explicit Check(Database &db) : m_db(db), m_roundingSince(RoundingMark::since(db)) {}
+
+    // What is named without being a problem: documents rounded by the earlier rules.
+    const QStringList &notes() const { return m_notes; }
 
     QStringList run()
     {
@@ -396,6 +408,16 @@ private:
             for (const auto &d : std::as_const(documents)) {
                 if (d.items.isEmpty() || DocumentSupport::linesAddUp(d))
                     continue;
+                if (m_roundingSince && d.createdAt < *m_roundingSince && DocumentSupport::linesWithinHalfCent(d)) {
+                    m_notes.append(QStringLiteral("earlier rounding: %1 %2 (%3) stored %4: its lines add up to %5 "
+                                                  "and %6 of tax, its header %7 and %8")
+                                       .arg(QString::fromLatin1(word), d.invoiceNo, d.type,
+                                            DateTimes::toIso(d.createdAt),
+                                            QString::fromStdString(FineAmount::text(DocumentSupport::linesTotal(d))),
+                                            QString::fromStdString(FineAmount::text(DocumentSupport::linesTax(d))),
+                                            Money::text(Money::cents(d.total)), Money::text(Money::cents(d.tax))));
+                    continue;
+                }
                 const Money::Cents total = FineAmount::cents(DocumentSupport::linesTotal(d));
                 const Money::Cents tax = FineAmount::cents(DocumentSupport::linesTax(d));
                 if (total != Money::cents(d.total))
@@ -406,21 +428,31 @@ private:
                     problem(QStringLiteral("%1 %2 (%3): its lines' tax adds up to %4 but its tax is %5")
                                 .arg(QString::fromLatin1(word), d.invoiceNo, d.type, Money::text(tax),
                                      Money::text(Money::cents(d.tax))));
+                if constexpr (std::is_same_v<std::decay_t<decltype(d)>, Sell>) {
+                    const Money::Cents discount = FineAmount::cents(DocumentSupport::linesDiscount(d));
+                    if (discount != Money::cents(d.discount))
+                        problem(QStringLiteral("%1 %2 (%3): its lines' discount adds up to %4 but its discount is %5")
+                                    .arg(QString::fromLatin1(word), d.invoiceNo, d.type, Money::text(discount),
+                                         Money::text(Money::cents(d.discount))));
+                }
             }
         };
         compare(
-            "sale", "SELECT id, invoiceNo, type, total, tax FROM sales", "SELECT invoiceId, id, * FROM sales_items",
+            "sale", "SELECT id, invoiceNo, type, total, tax, discount, createdAt FROM sales",
+            "SELECT invoiceId, id, * FROM sales_items",
             [&](const Json &row) {
                 Sell d;
                 d.invoiceNo = text(row["invoiceNo"]);
                 d.type = text(row["type"]);
                 d.total = real(row["total"]);
                 d.tax = real(row["tax"]);
+                d.discount = real(row["discount"]);
+                d.createdAt = DateTimes::parse(text(row["createdAt"])).value_or(QDateTime());
                 return d;
             },
             [](Sell &d, const Json &line) { d.items.append(SellItem::fromMap(line)); });
         compare(
-            "purchase", "SELECT id, invoiceNo, type, total, tax, discount FROM purchases",
+            "purchase", "SELECT id, invoiceNo, type, total, tax, discount, createdAt FROM purchases",
             // In the order they were written, as the purchase's header was worked out.
             "SELECT invoiceId, id, * FROM purchases_items ORDER BY rowid",
             [&](const Json &row) {
@@ -430,6 +462,7 @@ private:
                 d.total = real(row["total"]);
                 d.tax = real(row["tax"]);
                 d.discount = real(row["discount"]);
+                d.createdAt = DateTimes::parse(text(row["createdAt"])).value_or(QDateTime());
                 return d;
             },
             [](Buy &d, const Json &line) { d.items.append(BuyItem::fromMap(line)); });
@@ -561,7 +594,9 @@ private:
     }
 
     Database &m_db;
+    std::optional<QDateTime> m_roundingSince;
     QStringList m_problems;
+    QStringList m_notes;
 };
 
 } // namespace
@@ -579,7 +614,10 @@ int main(int argc, char **argv)
         if (!QFile::exists(path))
             throw DatabaseError("no such file: " + path.toStdString());
         auto db = Database::open(path);
-        problems = Check(*db).run();
+        Check check(*db);
+        problems = check.run();
+        for (const QString &note : check.notes())
+            std::printf("%s\n", note.toUtf8().constData());
     } catch (const std::exception &e) {
         problems.append(QStringLiteral("cannot check the store: ") + QString::fromUtf8(e.what()));
     }

@@ -41,14 +41,21 @@ QString comesToNothingText(Document document)
                     .arg(QString::fromUtf8(w.arabic), isolated(QStringLiteral("0.00"))));
 }
 
-QString taxExceedsText(Money::Cents asked, Money::Cents left, Document original)
+QString roundingBeyondText(Figure figure, Money::Cents rounding, FineAmount::Fine bound, Document document)
 {
-    const Words &w = words(original);
-    const QString given = Money::text(asked), kept = Money::text(left);
-    return S::t(QStringLiteral("The tax given back (%1) would exceed the tax left of the %2 (%3)")
-                    .arg(given, QString::fromUtf8(w.english), kept),
-                QStringLiteral("الضريبة المستردة (%1) تتجاوز الضريبة المتبقية من %2 (%3)")
-                    .arg(isolated(given), QString::fromUtf8(w.arabic), isolated(kept)));
+    const Words &w = words(document);
+    static const Words figures[] = {{"amount", "المبلغ"}, {"tax", "الضريبة"}, {"discount", "الخصم"}};
+    const Words &f = figures[int(figure)];
+    const QString off = Money::text(rounding);
+    // The bound to the thousandth of the currency: half cents show, billionths do not.
+    const QString most = Money::fixed(FineAmount::toDouble(bound), 3, false);
+    return S::t(QStringLiteral("The %1's lines come %2 away from its %3, more than the roundings of its documents "
+                               "can leave (%4): nothing was stored. The stored documents of this sale or purchase "
+                               "need checking.")
+                    .arg(QString::fromUtf8(w.english), off, QString::fromUtf8(f.english), most),
+                QStringLiteral("تبتعد بنود %1 عن %2 بمقدار %3، وهو أكثر مما تتركه تقريبات مستنداته (%4): لم يُحفظ شيء. "
+                               "يجب مراجعة المستندات المحفوظة لهذا البيع أو الشراء.")
+                    .arg(QString::fromUtf8(w.arabic), QString::fromUtf8(f.arabic), isolated(off), isolated(most)));
 }
 
 } // namespace DocumentRefusals

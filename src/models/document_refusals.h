@@ -18,8 +18,10 @@ enum class Document { Sale, Return, CreditNote, DebitNote, Purchase, PurchaseRet
 bool comesToNothing(FineAmount::Fine amount);
 QString comesToNothingText(Document document);
 
-// The refusal of a refund that would give back more tax (`asked`) than is left of the
-// original document (`left`), naming both.
-QString taxExceedsText(Money::Cents asked, Money::Cents left, Document original);
+// The refusal of a document whose rounding line would carry more than its history's
+// roundings can leave (RoundingLine::withinBound): a fault of the stored documents, not
+// a rounding. Names the figure, how far the lines are from it and the bound.
+enum class Figure { Amount, Tax, Discount };
+QString roundingBeyondText(Figure figure, Money::Cents rounding, FineAmount::Fine bound, Document document);
 
 } // namespace DocumentRefusals

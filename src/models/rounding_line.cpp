@@ -59,16 +59,25 @@ BuyItem purchaseLine(const Differences &d)
     return line;
 }
 
-bool withinBound(const Differences &d, int documents)
+FineAmount::Fine Bound::discount() const
 {
-    // Half a cent each: twice a difference in cents within the count of documents.
-    const auto fits = [&](Money::Cents c) { return 2 * std::llabs(c) <= qint64(documents); };
-    return fits(d.value) && fits(d.tax) && fits(d.discount);
+    return FineAmount::Fine(documents) * FineAmount::kPerCent / 2;
 }
 
-Money::Cents bound(int documents)
+FineAmount::Fine Bound::tax() const
 {
-    return documents / 2;
+    return discount() + spreadTax;
+}
+
+FineAmount::Fine Bound::value() const
+{
+    return discount() + spreadPrice + spreadTax;
+}
+
+bool withinBound(const Differences &d, const Bound &bound)
+{
+    const auto fits = [](Money::Cents c, FineAmount::Fine most) { return FineAmount::ofCents(std::llabs(c)) <= most; };
+    return fits(d.value, bound.value()) && fits(d.tax, bound.tax()) && fits(d.discount, bound.discount());
 }
 
 } // namespace RoundingLine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/fine_amount.h"
 #include "utils/money.h"
 
 #include <QString>
@@ -25,9 +26,10 @@ struct SellItem;
 // purchase document the price is the net and the tax the tax, outside the share of
 // the purchase's discount (BuyItemList::exactHeader).
 //
-// The line is bounded by what the history's roundings can leave: half a cent for each
-// document of the history (the sale or purchase, each return and note stored against
-// it, and the document itself), in amount, tax and discount.
+// The line is bounded by what the history's roundings can leave (Bound): half a cent for
+// each document of the history, and what the notes' moves, each spread over the units
+// kept in billionths of a unit, can leave. Beyond that the stored documents do not add up:
+// the document is refused.
 namespace RoundingLine {
 
 inline const QString kItemId = QStringLiteral("00000000000000000000a001");
@@ -53,10 +55,20 @@ struct Differences
 SellItem saleLine(const Differences &d);
 BuyItem purchaseLine(const Differences &d);
 
-// The differences stay within half a cent for each of `documents` documents (the
-// history's, the document's own included), in every figure.
-bool withinBound(const Differences &d, int documents);
-// The bound in cents (whole cents within it), for the messages.
-Money::Cents bound(int documents);
+// What the roundings of a document's history can leave, in billionths: half a cent for
+// each document of it (the sale or purchase, each return and note stored against it, and
+// the document itself), in amount, tax and discount; and, for each note, half a
+// billionth of each unit whose price and tax it moved (its move, spread over the units
+// kept, is a unit figure rounded to the billionth), in amount and tax.
+struct Bound
+{
+    int documents = 0;
+    FineAmount::Fine spreadPrice = 0;
+    FineAmount::Fine spreadTax = 0;
+    FineAmount::Fine value() const;
+    FineAmount::Fine tax() const;
+    FineAmount::Fine discount() const;
+};
+bool withinBound(const Differences &d, const Bound &bound);
 
 } // namespace RoundingLine

@@ -33,6 +33,7 @@
 #include "services/models/table_definitions.h"
 #include "services/opening_balances.h"
 #include "services/refund_splits.h"
+#include "services/rounding_mark.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
@@ -85,6 +86,8 @@ std::unique_ptr<DatabaseService> DatabaseService::openWith(LocalShared *settings
     std::unique_ptr<DatabaseService> service(new DatabaseService(settings, model.takeDatabase()));
     // A sale's commit then never copies the log back into the file itself.
     service->m_db->checkpointInBackground();
+    // From here on a document's roundings go on its rounding line.
+    RoundingMark::markOnce(*service->m_db);
     service->m_alerts = std::make_unique<AlertStack>();
     service->initializeHelpers();
     service->m_sync = syncFactory ? syncFactory(*service->m_db, service->syncParts())

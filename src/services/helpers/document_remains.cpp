@@ -52,6 +52,40 @@ bool DocumentRemains::refundFits(double amount) const
     return std::isfinite(amount) && m_refunded + Money::cents(amount) <= m_charged;
 }
 
+DocumentRemains::Refund DocumentRemains::left() const
+{
+    return Refund{std::max<Money::Cents>(0, m_charged - m_refunded), std::max<Money::Cents>(0, m_tax),
+                  std::max<Money::Cents>(0, m_discount)};
+}
+
+DocumentRemains::Refund DocumentRemains::settled(const Refund &own, bool ends, bool everyUnit, bool ownDiscount) const
+{
+    const Refund l = left();
+    Refund out;
+    out.value = ends ? l.value : std::min(own.value, l.value);
+    out.tax = ends ? l.tax : std::min(own.tax, l.tax);
+    out.discount = ownDiscount ? own.discount : ends && everyUnit ? l.discount : std::min(own.discount, l.discount);
+    return out;
+}
+
+DocumentRemains::Settlement DocumentRemains::settlement(const Refund &own, const Refund &refund) const
+{
+    Settlement out;
+    out.refund = refund;
+    out.rounding = {refund.value - own.value, refund.tax - own.tax, refund.discount - own.discount};
+    out.bound = m_history;
+    ++out.bound.documents;
+    return out;
+}
+
+void DocumentRemains::countSpread(qint64 thousandths)
+{
+    // Half a billionth a unit: a unit is a thousand thousandths.
+    const FineAmount::Fine slack = (FineAmount::Fine(thousandths) + 1999) / 2000;
+    m_history.spreadPrice += slack;
+    m_history.spreadTax += slack;
+}
+
 void DocumentRemains::addLine(double qty)
 {
     m_lines.push_back(Line{thousandthsOf(qty), 0});
@@ -104,6 +138,7 @@ std::vector<DocumentRemains::Take> DocumentRemains::takeFrom(const QList<qsizety
 
 void DocumentRemains::countCharge(double amount, double tax, double discount)
 {
+    ++m_history.documents;
     m_charged += Money::cents(amount);
     m_tax += Money::cents(tax);
     m_discount += Money::cents(discount);
@@ -111,6 +146,7 @@ void DocumentRemains::countCharge(double amount, double tax, double discount)
 
 void DocumentRemains::countReturn(double amount, double tax, double discount)
 {
+    ++m_history.documents;
     m_returnedBefore = true;
     m_refunded += Money::cents(std::abs(amount));
     m_tax -= Money::cents(std::abs(tax));
@@ -119,6 +155,7 @@ void DocumentRemains::countReturn(double amount, double tax, double discount)
 
 void DocumentRemains::countCredit(double amount, double tax)
 {
+    ++m_history.documents;
     m_refunded += Money::cents(std::abs(amount));
     m_tax -= Money::cents(tax);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/rounding_line.h"
 #include "utils/fine_amount.h"
 #include "utils/money.h"
 
@@ -17,7 +18,7 @@
 // the cent.
 // SaleRemains and PurchaseRemains read their documents into it, so that what a
 // return may take and what the return of the rest refunds follow one rule for both
-// (LeftoverCents says where the cents of that last return go).
+// (what its lines do not come to goes on its rounding line, RoundingLine).
 class DocumentRemains
 {
 public:
@@ -62,6 +63,38 @@ public:
     // amount that is not a finite number never fits.
     bool refundFits(double amount) const;
 
+    // A refund's figures in whole cents, positive: its amount with tax, its tax and its
+    // discount.
+    struct Refund
+    {
+        Money::Cents value = 0;
+        Money::Cents tax = 0;
+        Money::Cents discount = 0;
+    };
+    // What is left of each, never below 0.
+    Refund left() const;
+    // What the roundings of the history so far (the sale or purchase and each document
+    // stored against it) can leave.
+    const RoundingLine::Bound &history() const { return m_history; }
+    // What a refund whose lines come to `own` gives back: exactly what is left when it
+    // ends the document (`ends`; the discount left only when it also takes every unit
+    // back, `everyUnit`), else its own figures, none above what is left. `ownDiscount`
+    // keeps the refund's own discount whatever is left (a credit note's, which the
+    // discount left does not count).
+    Refund settled(const Refund &own, bool ends, bool everyUnit, bool ownDiscount = false) const;
+
+    // What a refund gives back and what its rounding line carries: the refund less what
+    // its other lines come to, each to the cent.
+    struct Settlement
+    {
+        Refund refund;
+        RoundingLine::Differences rounding;
+        // What the history's roundings, this document's among them, can leave.
+        RoundingLine::Bound bound;
+        bool withinBound() const { return RoundingLine::withinBound(rounding, bound); }
+    };
+    Settlement settlement(const Refund &own, const Refund &refund) const;
+
 protected:
     void addLine(double qty);
     // The id's line of the document, else the lines that match by content.
@@ -90,6 +123,8 @@ protected:
     void countCharge(double amount, double tax, double discount);
     void countReturn(double amount, double tax, double discount);
     void countCredit(double amount, double tax);
+    // A note moved the price and tax of so many thousandths of units kept.
+    void countSpread(qint64 thousandths);
 
 private:
     std::vector<Line> m_lines;
@@ -98,4 +133,5 @@ private:
     Money::Cents m_refunded = 0;
     Money::Cents m_tax = 0;
     Money::Cents m_discount = 0;
+    RoundingLine::Bound m_history;
 };

@@ -109,10 +109,16 @@ FineAmount::Fine linesTax(const Buy &document)
     return boughtHeader(document).tax;
 }
 
+FineAmount::Fine linesDiscount(const Sell &document)
+{
+    return SellItemList::sums(document.items).discountWithTax;
+}
+
 bool linesAddUp(const Sell &document)
 {
     const SellItemList::Header lines = SellItemList::header(document.items);
-    return lines.total == Money::cents(document.total) && lines.tax == Money::cents(document.tax);
+    return lines.total == Money::cents(document.total) && lines.tax == Money::cents(document.tax)
+           && lines.discount == Money::cents(document.discount);
 }
 
 bool linesAddUp(const Buy &document)
@@ -120,6 +126,28 @@ bool linesAddUp(const Buy &document)
     const BuyItemList::Exact lines = boughtHeader(document);
     return FineAmount::cents(lines.total) == Money::cents(document.total)
            && FineAmount::cents(lines.tax) == Money::cents(document.tax);
+}
+
+namespace {
+
+bool withinHalfCent(FineAmount::Fine lines, double header)
+{
+    const FineAmount::Fine apart = lines - FineAmount::of(header);
+    return (apart < 0 ? -apart : apart) <= FineAmount::ofCents(1) / 2;
+}
+
+} // namespace
+
+bool linesWithinHalfCent(const Sell &document)
+{
+    const SellItemList::Sums lines = SellItemList::sums(document.items);
+    return withinHalfCent(lines.value, document.total) && withinHalfCent(lines.tax, document.tax);
+}
+
+bool linesWithinHalfCent(const Buy &document)
+{
+    const BuyItemList::Exact lines = boughtHeader(document);
+    return withinHalfCent(lines.total, document.total) && withinHalfCent(lines.tax, document.tax);
 }
 
 PaymentFit paymentFit(const QString &type, double cash, double ePayment, double total)

@@ -86,9 +86,17 @@ FineAmount::Fine linesTotal(const Sell &document);
 FineAmount::Fine linesTax(const Sell &document);
 FineAmount::Fine linesTotal(const Buy &document);
 FineAmount::Fine linesTax(const Buy &document);
-// The lines add up to the header, total and tax, each rounded once to the cent.
+// A sales document's lines' discounts with their tax, signed as its header's discount.
+FineAmount::Fine linesDiscount(const Sell &document);
+// The lines add up to the header, each figure rounded once to the cent: the total and
+// the tax, and a sales document's discount (its rounding line, where it has one,
+// among them).
 bool linesAddUp(const Sell &document);
 bool linesAddUp(const Buy &document);
+// The lines miss the header's total and tax by no more than half a cent each: as the
+// rules before rounding lines left a document (its header rounded from a sum in binary).
+bool linesWithinHalfCent(const Sell &document);
+bool linesWithinHalfCent(const Buy &document);
 
 // How a sale's or a purchase's payment parts fit its type: "Cash" is all cash,
 // "E-Payment" all electronic, "Dual" both together, "Delayed" nothing paid (cents).

@@ -201,6 +201,9 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
                           lastModified ? "expiryDate" : "lastModified");
             }
         }
+        // The rounding line moves money only.
+        if (line.isRounding())
+            continue;
         const double base = FineAmount::toDouble(Quantity::base(line.qty, stock[size_t(i)].factor));
         // A line of an item without a row changes no row, and its movement is refused.
         m_items.addToStock(line.item, incoming ? base : -base);

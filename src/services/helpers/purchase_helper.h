@@ -93,16 +93,25 @@ public:
                                const std::vector<Buy> &earlier) const;
 
     // What a return stores: its lines (each bought line it takes back, with the
-    // quantity, under no id) and its amounts, all positive and to the cent: the whole
-    // purchase's, or the lines' share of the purchase's tax and discount (see
-    // PurchaseRemains::amounts).
-    using ReturnAmounts = PurchaseRemains::Amounts;
+    // quantity, under no id, and last, where they do not come to its amounts, its
+    // rounding line) and its amounts, all positive and to the cent: what is left of the
+    // purchase, or the lines' share of its tax and discount (PurchaseRemains::settle).
+    struct ReturnAmounts
+    {
+        double amount = 0;
+        double tax = 0;
+        double discount = 0;
+        // What the return carries before its tax and discount, to the cent.
+        double subtotal() const;
+    };
     struct ReturnPlan
     {
         QList<BuyItem> lines;
         ReturnAmounts amounts;
         // It takes every unit left: it gives back exactly what is left.
         bool everything = false;
+        // What it gives back in cents and what its rounding line carries.
+        DocumentRemains::Settlement settlement;
     };
     static ReturnPlan planReturn(const PurchaseRemains &remains, const QList<BuyItem> &lines, bool wholePurchase);
     static double calculateSubtotal(const QList<BuyItem> &lines); // qty x price
@@ -112,6 +121,8 @@ public:
     const Account *getAccountByNo(const QString &accountNo) const;
 
 private:
+    QStringList returnRefusals(const PurchaseRemains &remains, const ReturnPlan &plan, const QList<BuyItem> &lines,
+                               bool wholePurchase) const;
     // The refusal of a header that is not its lines' (validatePurchase), or none.
     static QStringList headerRefusals(const Buy &purchase);
     // The purchase with the header its lines make, each figure to the cent, as it is

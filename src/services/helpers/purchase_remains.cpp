@@ -1,18 +1,13 @@
 #include "services/helpers/purchase_remains.h"
 
 #include "services/helpers/document_support.h"
-#include "services/helpers/leftover_cents.h"
+#include "models/buy_item_list.h"
 #include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
 #include <algorithm>
 #include <cmath>
-
-double PurchaseRemains::Amounts::subtotal() const
-{
-    return Money::rounded(amount - tax + discount);
-}
 
 namespace {
 
@@ -28,8 +23,10 @@ bool sameBoughtNames(const BuyItem &a, const BuyItem &b)
 PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &earlier) : m_purchase(purchase)
 {
     countCharge(purchase.total, purchase.tax, purchase.discount);
-    for (const BuyItem &line : purchase.items)
-        addLine(line.qty);
+    for (qsizetype i = 0; i < purchase.items.size(); ++i) {
+        addLine(purchase.items[i].qty);
+        m_linesOfItem[purchase.items[i].item].append(i);
+    }
 
     // The returns in the order they were stored.
     std::vector<const Buy *> returns;
@@ -43,16 +40,17 @@ PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &ea
     for (const Buy *document : returns) {
         countReturn(document->total, document->tax, document->discount);
         for (const BuyItem &line : document->items)
-            giveBack(matching(line, false), line.qty);
+            if (!line.isRounding())
+                giveBack(matching(line, false), line.qty);
     }
 }
 
 QList<qsizetype> PurchaseRemains::matching(const BuyItem &line, bool strict) const
 {
     QList<qsizetype> exact, named, variation;
-    for (qsizetype i = 0; i < m_purchase.items.size(); ++i) {
+    for (qsizetype i : m_linesOfItem.value(line.item)) {
         const BuyItem &bought = m_purchase.items[i];
-        if (bought.item != line.item || bought.unit != line.unit)
+        if (bought.unit != line.unit)
             continue;
         variation.append(i);
         if (!sameBoughtNames(bought, line))
@@ -83,71 +81,26 @@ BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
     return copy;
 }
 
-std::vector<LeftoverCents::Line> PurchaseRemains::settlementLines(const QList<BuyItem> &lines)
+DocumentRemains::Settlement PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
 {
-    std::vector<LeftoverCents::Line> figures;
-    figures.reserve(size_t(lines.size()));
-    for (const BuyItem &line : lines) {
-        LeftoverCents::Line f;
-        f.thousandths = qAbs(FineAmount::thousandths(line.qty));
-        f.price = FineAmount::of(line.price);
-        f.tax = FineAmount::of(line.tax);
-        figures.push_back(f);
-    }
-    return figures;
-}
-
-LeftoverCents::Target PurchaseRemains::settlementTarget(const std::vector<LeftoverCents::Line> &figures,
-                                                        bool everything) const
-{
-    LeftoverCents::Target target;
-    if (everything) {
-        target.value = Money::cents(refundLeft());
-        target.tax = Money::cents(taxLeft());
-        target.documentDiscount = FineAmount::ofCents(Money::cents(discountLeft()));
-        return target;
-    }
-    // The lines' share of the purchase's discount: the part of the bought lines'
-    // quantity × price they are, to the cent.
-    FineAmount::Fine bought = 0, subtotal = 0;
-    for (const BuyItem &line : m_purchase.items)
-        bought += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
-    for (const LeftoverCents::Line &f : figures)
-        subtotal += f.net();
-    const FineAmount::Fine discount = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
-    const Money::Cents share = bought > 0 ? FineAmount::cents(FineAmount::share(discount, subtotal, bought)) : 0;
-    target.documentDiscount = FineAmount::ofCents(std::max<Money::Cents>(0, share));
-    const LeftoverCents::Sums own = LeftoverCents::sums(figures, target.documentDiscount);
-    target.value = FineAmount::cents(own.value);
-    target.tax = FineAmount::cents(own.tax);
-    return target;
-}
-
-PurchaseRemains::Amounts PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
-{
-    std::vector<LeftoverCents::Line> figures = settlementLines(lines);
-    const LeftoverCents::Target target = settlementTarget(figures, everything);
-    Amounts out;
-    if (everything)
-        out = Amounts{refundLeft(), taxLeft(), discountLeft()};
-    else
-        out.discount = double(FineAmount::cents(target.documentDiscount)) / 100.0;
-    const LeftoverCents::Outcome outcome = LeftoverCents::settle(figures, target);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const LeftoverCents::Line &f = figures[size_t(i)];
-        if (!f.moved)
-            continue;
-        lines[i].price = FineAmount::toDouble(f.price);
-        lines[i].tax = FineAmount::toDouble(f.tax);
-    }
-    const LeftoverCents::Sums now = LeftoverCents::sums(figures, target.documentDiscount);
+    // The discount it takes back: what is left of it for the return of the rest, else
+    // the lines' share of the purchase's (the part of the bought lines' quantity × price
+    // they are), to the cent, never more than is left.
+    Money::Cents discount = left().discount;
     if (!everything) {
-        out.amount = double(target.value) / 100.0;
-        out.tax = double(*target.tax) / 100.0;
-    } else if (outcome.taxKept) {
-        // A tax the lines cannot carry (no taxed line is left): the return carries
-        // theirs, and its amount is still what is left.
-        out.tax = double(FineAmount::cents(now.tax)) / 100.0;
+        FineAmount::Fine bought = 0, subtotal = 0;
+        for (const BuyItem &line : m_purchase.items)
+            bought += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
+        for (const BuyItem &line : lines)
+            subtotal += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
+        const FineAmount::Fine whole = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
+        const Money::Cents share = bought > 0 ? FineAmount::cents(FineAmount::share(whole, subtotal, bought)) : 0;
+        discount = std::clamp<Money::Cents>(share, 0, discount);
     }
+    const BuyItemList::Exact exact = BuyItemList::exactHeader(lines, FineAmount::ofCents(discount));
+    const Refund own{FineAmount::cents(exact.total), FineAmount::cents(exact.tax), discount};
+    const Settlement out = settlement(own, settled(own, everything, everything));
+    if (!out.rounding.isZero())
+        lines.append(RoundingLine::purchaseLine(out.rounding));
     return out;
 }

@@ -2,7 +2,6 @@
 
 #include "models/buy.h"
 #include "services/helpers/document_remains.h"
-#include "services/helpers/leftover_cents.h"
 
 #include <QHash>
 #include <QList>
@@ -18,16 +17,6 @@
 class PurchaseRemains : public DocumentRemains
 {
 public:
-    // A return's amounts, all positive, to the cent.
-    struct Amounts
-    {
-        double amount = 0;
-        double tax = 0;
-        double discount = 0;
-        // What the return carries before its tax and discount, to the cent.
-        double subtotal() const;
-    };
-
     PurchaseRemains(const Buy &purchase, const std::vector<Buy> &earlier);
 
     const Buy &purchase() const { return m_purchase; }
@@ -44,23 +33,20 @@ public:
     // A bought line with the given quantity, under no id and no purchase.
     BuyItem boughtLine(qsizetype line, double qty) const;
 
-    // What a return of these lines takes back, to the cent, as its lines come to: their
-    // share of the purchase's discount (the part of the bought lines' quantity × price
-    // they are), their tax less that discount's share of it, and their quantity × price
-    // less the discount with that tax. A return of everything left takes exactly what
-    // the earlier returns left of the purchase's total, tax and discount: its lines take
-    // the cents the earlier roundings left over, as LeftoverCents places them (the
-    // purchase's discount taken off their net amount and its share off their tax).
-    // Where no line can carry the tax left (no taxed line is left), the return carries
-    // the tax its lines carry and its amount stays what is left.
-    Amounts settle(QList<BuyItem> &lines, bool everything) const;
-    // What that settlement is asked for: the lines' figures and what they must come to
-    // (so that a check from outside can ask the same).
-    static std::vector<LeftoverCents::Line> settlementLines(const QList<BuyItem> &lines);
-    LeftoverCents::Target settlementTarget(const std::vector<LeftoverCents::Line> &lines, bool everything) const;
+    // What a return of these lines (quantities above 0) takes back, to the cent: the
+    // return of everything left takes exactly what the earlier returns left of the
+    // purchase's total, tax and discount; any other its lines' share of the purchase's
+    // discount (the part of the bought lines' quantity × price they are), their tax less
+    // that discount's share of it, and their quantity × price less the discount with
+    // that tax (BuyItemList::exactHeader), none above what is left. The lines keep the
+    // figures they were bought at: where they do not come to it, a rounding line appended
+    // to them carries the difference (outside the discount's share).
+    Settlement settle(QList<BuyItem> &lines, bool everything) const;
 
 private:
     QList<qsizetype> matching(const BuyItem &line, bool strict) const;
 
     Buy m_purchase;
+    // The bought lines of each item, in the purchase's order.
+    QHash<QString, QList<qsizetype>> m_linesOfItem;
 };

@@ -15,10 +15,12 @@
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <QHash>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -64,6 +66,11 @@ double PurchaseHelper::calculateSubtotal(const QList<BuyItem> &lines)
     return BuyItemList::totalNet(lines);
 }
 
+double PurchaseHelper::ReturnAmounts::subtotal() const
+{
+    return double(Money::cents(amount) - Money::cents(tax) + Money::cents(discount)) / 100.0;
+}
+
 PurchaseHelper::ReturnPlan PurchaseHelper::planReturn(const PurchaseRemains &remains, const QList<BuyItem> &lines,
                                                       bool wholePurchase)
 {
@@ -75,13 +82,16 @@ PurchaseHelper::ReturnPlan PurchaseHelper::planReturn(const PurchaseRemains &rem
         for (qsizetype i = 0; i < original.items.size(); ++i)
             plan.lines.append(remains.boughtLine(i, original.items[i].qty));
         plan.everything = true;
-        plan.amounts = remains.settle(plan.lines, true);
-        return plan;
+    } else {
+        PurchaseRemains::Taking taking;
+        plan.lines = boughtLinesOf(remains, lines, taking);
+        plan.everything = !plan.lines.isEmpty() && remains.takesEverything(taking);
     }
-    PurchaseRemains::Taking taking;
-    plan.lines = boughtLinesOf(remains, lines, taking);
-    plan.everything = !plan.lines.isEmpty() && remains.takesEverything(taking);
-    plan.amounts = remains.settle(plan.lines, plan.everything);
+    if (plan.lines.isEmpty())
+        return plan;
+    plan.settlement = remains.settle(plan.lines, plan.everything);
+    const DocumentRemains::Refund &refund = plan.settlement.refund;
+    plan.amounts = {double(refund.value) / 100.0, double(refund.tax) / 100.0, double(refund.discount) / 100.0};
     return plan;
 }
 
@@ -92,7 +102,13 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
 {
     const PurchaseRemains remains(original, earlier);
     // Only the quantities of the named lines are the caller's; the rest is as bought.
-    const ReturnPlan plan = planReturn(remains, lines, wholePurchase);
+    return returnRefusals(remains, planReturn(remains, lines, wholePurchase), lines, wholePurchase);
+}
+
+QStringList PurchaseHelper::returnRefusals(const PurchaseRemains &remains, const ReturnPlan &plan,
+                                           const QList<BuyItem> &lines, bool wholePurchase) const
+{
+    const Buy &original = remains.purchase();
     const double amount = plan.amounts.amount;
     std::vector<double> amounts = {original.total, original.tax, original.discount, amount};
     for (const BuyItem &line : lines)
@@ -139,20 +155,39 @@ QStringList PurchaseHelper::validateReturn(const Buy &original, const QList<BuyI
 
     // Tax-inclusive amounts on both sides, in cents; a whole return after any return
     // exceeds too.
-    if ((wholePurchase && remains.returnedBefore())
+    const DocumentRemains::Settlement &settlement = plan.settlement;
+    const bool overRefund = settlement.rounding.value < 0
+                            && FineAmount::ofCents(-settlement.rounding.value) > settlement.bound.value();
+    if ((wholePurchase && remains.returnedBefore()) || overRefund
         || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
         out << S::t("Total returns would exceed original purchase amount", "إجمالي المرتجعات سيتجاوز مبلغ الشراء الأصلي");
-    // A return that leaves something gives back no more tax than is left (the roundings
-    // of its lines' shares and the earlier returns' can come a cent above it), and is
-    // worth a cent at least; the one that takes everything left gives back what is left.
-    else if (!plan.everything && !plan.lines.isEmpty()) {
-        const Money::Cents taxLeft = Money::cents(remains.taxLeft());
-        if (Money::cents(plan.amounts.tax) > taxLeft)
-            out << DocumentRefusals::taxExceedsText(Money::cents(plan.amounts.tax), taxLeft,
-                                                   DocumentRefusals::Document::Purchase);
-        if (DocumentRefusals::comesToNothing(
-                BuyItemList::exactHeader(plan.lines, FineAmount::of(plan.amounts.discount)).total))
+    // A return that leaves something is worth a cent at least; its rounding line (what
+    // its lines do not come to of what it gives back, capped at what is left, or of what
+    // is left for the return of the rest) carries no more than the history's roundings can
+    // leave: beyond that the stored documents do not add up, and it is refused and logged.
+    else if (!plan.lines.isEmpty()) {
+        QList<BuyItem> own = plan.lines;
+        own.removeIf([](const BuyItem &line) { return line.isRounding(); });
+        if (!plan.everything
+            && DocumentRefusals::comesToNothing(
+                BuyItemList::exactHeader(own, FineAmount::of(plan.amounts.discount)).total))
             out << DocumentRefusals::comesToNothingText(DocumentRefusals::Document::PurchaseReturn);
+        const DocumentRemains::Settlement &s = settlement;
+        if (!s.withinBound()) {
+            qCWarning(lcPurchases).noquote()
+                << QStringLiteral("A return of purchase %1 was refused: its rounding line would carry %2 of amount "
+                                  "and %3 of tax, beyond the %4 and %5 that the roundings of %6 documents can leave")
+                       .arg(original.invoiceNo, Money::text(s.rounding.value), Money::text(s.rounding.tax),
+                            QString::fromStdString(FineAmount::text(s.bound.value())),
+                            QString::fromStdString(FineAmount::text(s.bound.tax())))
+                       .arg(s.bound.documents);
+            const bool amountOff = FineAmount::ofCents(std::llabs(s.rounding.value)) > s.bound.value();
+            if (!overRefund)
+                out << DocumentRefusals::roundingBeyondText(
+                    amountOff ? DocumentRefusals::Figure::Amount : DocumentRefusals::Figure::Tax,
+                    amountOff ? s.rounding.value : s.rounding.tax, amountOff ? s.bound.value() : s.bound.tax(),
+                    DocumentRefusals::Document::PurchaseReturn);
+        }
     }
     // A refund is stored only with the vouchers that move it, to the accounts as the
     // store holds them.
@@ -171,27 +206,50 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
                                                  const QList<BuyItem> &lines, const QString &userId,
                                                  const QString &userName)
 {
+    // The return worked out against the purchase and its returns as the store holds
+    // them: what it would store, or why it is refused.
+    struct Prepared
+    {
+        std::optional<Buy> original;
+        std::vector<Buy> earlier;
+        ReturnPlan plan;
+        QStringList refusals;
+    };
+    const auto prepare = [&] {
+        Prepared p;
+        p.original = findPurchase(purchaseId);
+        if (!p.original) {
+            p.refusals << QStringLiteral("Original purchase not found");
+            return p;
+        }
+        p.earlier = getTransactionsByOriginalPurchase(purchaseId);
+        const PurchaseRemains remains(*p.original, p.earlier);
+        p.plan = planReturn(remains, lines, wholePurchase);
+        p.refusals = returnRefusals(remains, p.plan, lines, wholePurchase);
+        return p;
+    };
     std::optional<Buy> stored;
     try {
+        // Worked out before the write transaction opens, so that no other writer waits on
+        // it; inside, the purchase and its returns are read again, and the return worked
+        // out again only where another writer changed them meanwhile.
+        Prepared prepared = prepare();
         // A store that can no longer be written says so in the program's words.
         const bool written = m_atomically.storedOrRefusalShown({"Purchases", "مشتريات"}, [&] {
-            const std::optional<Buy> original = findPurchase(purchaseId);
-            if (!original) {
-                report(QStringLiteral("Original purchase not found"));
+            if (!prepared.original || findPurchase(purchaseId) != prepared.original
+                || getTransactionsByOriginalPurchase(purchaseId) != prepared.earlier)
+                prepared = prepare();
+            if (!prepared.refusals.isEmpty()) {
+                report(prepared.refusals.join(QStringLiteral(", ")));
                 return;
             }
-            const std::vector<Buy> earlier = getTransactionsByOriginalPurchase(purchaseId);
-            const QStringList refusals = validateReturn(*original, lines, wholePurchase, earlier);
-            if (!refusals.isEmpty()) {
-                report(refusals.join(QStringLiteral(", ")));
-                return;
-            }
+            const std::optional<Buy> &original = prepared.original;
 
             // Every line is stored under a new id: a copy of the original's for a
             // whole return, else a copy of each named original line with the
-            // quantity asked for.
-            const PurchaseRemains remains(*original, earlier);
-            const ReturnPlan plan = planReturn(remains, lines, wholePurchase);
+            // quantity asked for; and its rounding line where it needs one.
+            const PurchaseRemains remains(*original, prepared.earlier);
+            const ReturnPlan &plan = prepared.plan;
             const ReturnAmounts &amounts = plan.amounts;
             const QDateTime now = DateTimes::now();
             // Validation refused a refund its vouchers cannot move; the store cannot

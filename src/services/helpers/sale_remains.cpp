@@ -1,7 +1,6 @@
 #include "services/helpers/sale_remains.h"
 
 #include "models/sell_item_list.h"
-#include "services/helpers/leftover_cents.h"
 #include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
@@ -68,16 +67,20 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
     for (qsizetype i = 0; i < sale.items.size(); ++i) {
         const SellItem &line = sale.items[i];
         size_t product = m_products.size();
-        for (size_t p = 0; p < m_products.size(); ++p) {
+        std::vector<size_t> &ofItem = m_productsOfItem[line.item];
+        for (size_t p : ofItem) {
             const Product &known = m_products[p];
-            if (known.item == line.item && known.unit == line.unit && sameNames(line, known)) {
+            if (known.unit == line.unit && sameNames(line, known)) {
                 product = p;
                 break;
             }
         }
-        if (product == m_products.size())
+        if (product == m_products.size()) {
             m_products.push_back(Product{line.item, line.unit, soldName(line.name),
                                          soldName(line.nameEn.value_or(QString())), {}, 0, 0});
+            ofItem.push_back(product);
+        }
+        m_linesOfItem[line.item].append(i);
         m_products[product].lines.append(i);
         m_productOf.push_back(product);
         addLine(line.qty);
@@ -99,6 +102,9 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
         for (const SellItem &line : document.items) {
             const FineAmount::Fine value = fineValue(line);
             m_value += debit ? value : -value;
+            // A rounding line moves money only: no unit and no price of the sale.
+            if (line.isRounding())
+                continue;
             if (!isReturn) {
                 applyNote(line, credit ? -1 : 1);
                 continue;
@@ -120,6 +126,7 @@ void SaleRemains::applyNote(const SellItem &noteLine, int sign)
         kept += this->kept(p);
     if (kept <= 0)
         return;
+    countSpread(kept);
     const qint64 noted = thousandthsOf(noteLine.qty);
     const FineAmount::Fine price = FineAmount::share(priceMove(noteLine), noted, kept);
     const FineAmount::Fine tax = FineAmount::share(taxMove(noteLine), noted, kept);
@@ -140,9 +147,9 @@ qint64 SaleRemains::kept(size_t product) const
 std::vector<size_t> SaleRemains::productsAdjustedBy(const SellItem &noteLine, bool stored) const
 {
     std::vector<size_t> variation;
-    for (size_t p = 0; p < m_products.size(); ++p) {
+    for (size_t p : m_productsOfItem.value(noteLine.item)) {
         const Product &product = m_products[p];
-        if (product.item != noteLine.item || product.unit != noteLine.unit)
+        if (product.unit != noteLine.unit)
             continue;
         if (sameNames(noteLine, product) && (!stored || thousandthsOf(noteLine.qty) <= kept(p)))
             return {p};
@@ -156,9 +163,9 @@ std::vector<size_t> SaleRemains::productsAdjustedBy(const SellItem &noteLine, bo
 QList<qsizetype> SaleRemains::matching(const SellItem &line, bool strict) const
 {
     QList<qsizetype> exact, named, variation;
-    for (qsizetype i = 0; i < m_sale.items.size(); ++i) {
+    for (qsizetype i : m_linesOfItem.value(line.item)) {
         const SellItem &sold = m_sale.items[i];
-        if (sold.item != line.item || sold.unit != line.unit)
+        if (sold.unit != line.unit)
             continue;
         const Product &product = m_products[m_productOf[size_t(i)]];
         variation.append(i);
@@ -215,67 +222,20 @@ bool SaleRemains::creditFits(double amount) const
     return std::isfinite(amount) && Money::cents(amount) <= Money::cents(charged());
 }
 
-std::optional<double> SaleRemains::taxToSettle() const
+DocumentRemains::Refund SaleRemains::own(const QList<SellItem> &lines)
 {
-    if (Money::cents(m_sale.tax) != SellItemList::header(m_sale.items).tax)
-        return std::nullopt;
-    return taxLeft();
+    const SellItemList::Header h = SellItemList::header(lines);
+    return Refund{h.total, h.tax, h.discount};
 }
 
-std::optional<double> SaleRemains::discountToSettle(bool everything) const
+DocumentRemains::Settlement SaleRemains::settle(QList<SellItem> &lines, bool ends, bool everyUnit,
+                                                bool ownDiscount) const
 {
-    if (!everything || Money::cents(m_sale.discount) != SellItemList::header(m_sale.items).discount)
-        return std::nullopt;
-    return discountLeft();
-}
-
-LeftoverCents::Outcome SaleRemains::settle(QList<SellItem> &lines, std::optional<double> amount,
-                                           std::optional<double> tax, std::optional<double> discount)
-{
-    std::vector<LeftoverCents::Line> figures = settlementLines(lines);
-    const LeftoverCents::Target target = settlementTarget(figures, amount, tax, discount);
-    const LeftoverCents::Outcome outcome = LeftoverCents::settle(figures, target);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const LeftoverCents::Line &f = figures[size_t(i)];
-        if (!f.moved)
-            continue;
-        SellItem &line = lines[i];
-        line.price = FineAmount::toDouble(f.price);
-        line.discount = FineAmount::toDouble(f.discount);
-        // The stored tax is on the price before the discount, at the rate.
-        line.tax = FineAmount::toDouble(f.unitTax());
-    }
-    return outcome;
-}
-
-std::vector<LeftoverCents::Line> SaleRemains::settlementLines(const QList<SellItem> &lines)
-{
-    // Each line as the settlement counts it: its unit figures as they read, its rate in
-    // hundredths of a percent (SellItemList::figures works out its amounts the same way).
-    std::vector<LeftoverCents::Line> figures;
-    figures.reserve(size_t(lines.size()));
-    for (const SellItem &line : lines) {
-        LeftoverCents::Line f;
-        f.thousandths = qAbs(FineAmount::thousandths(line.qty));
-        f.rateSteps = line.rateSteps();
-        f.price = FineAmount::of(line.price);
-        f.discount = FineAmount::of(line.discount);
-        figures.push_back(f);
-    }
-    return figures;
-}
-
-LeftoverCents::Target SaleRemains::settlementTarget(const std::vector<LeftoverCents::Line> &lines,
-                                                    std::optional<double> amount, std::optional<double> tax,
-                                                    std::optional<double> discount)
-{
-    const LeftoverCents::Sums own = LeftoverCents::sums(lines, 0);
-    LeftoverCents::Target target;
-    target.value = amount ? Money::cents(std::abs(*amount)) : FineAmount::cents(own.value);
-    if (tax)
-        target.tax = Money::cents(std::abs(*tax));
-    target.discount = discount ? Money::cents(std::abs(*discount)) : FineAmount::cents(own.discount);
-    return target;
+    const Refund mine = own(lines);
+    const Settlement out = settlement(mine, settled(mine, ends, everyUnit, ownDiscount));
+    if (!out.rounding.isZero())
+        lines.append(RoundingLine::saleLine(out.rounding));
+    return out;
 }
 
 SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const

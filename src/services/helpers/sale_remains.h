@@ -2,7 +2,6 @@
 
 #include "models/sell.h"
 #include "services/helpers/document_remains.h"
-#include "services/helpers/leftover_cents.h"
 
 #include <QHash>
 #include <QList>
@@ -101,30 +100,14 @@ public:
     // number never fits. What earlier returns and notes gave back is not counted here
     // (SalesHelper::validateCreditNote counts it).
     bool creditFits(double amount) const;
-    // Puts into the lines of a document what they miss of its `amount` (tax included,
-    // to the cent) and, when given, its `tax` and its `discount` (with its tax), as
-    // LeftoverCents places such cents; each line keeps its rate in hundredths of a
-    // percent. Quantities are taken as positive; the lines' signs are kept. The
-    // document then carries what its lines come to (its tax or discount may stay a
-    // cent from the one asked where no line can carry that cent); the outcome says how
-    // far the lines moved.
-    // A figure not given is the lines' own (to the cent, by the one rounding): they only
-    // move off the edge of its cent, so that every sum of them rounds to it.
-    static LeftoverCents::Outcome settle(QList<SellItem> &lines, std::optional<double> amount,
-                                         std::optional<double> tax, std::optional<double> discount);
-    // The lines as the settlement sees them (their unit figures and rates), and what a
-    // settlement of them to these figures asks of them.
-    static std::vector<LeftoverCents::Line> settlementLines(const QList<SellItem> &lines);
-    static LeftoverCents::Target settlementTarget(const std::vector<LeftoverCents::Line> &lines,
-                                                  std::optional<double> amount, std::optional<double> tax,
-                                                  std::optional<double> discount);
-    // What the document that ends the sale settles its lines to besides the amount: the
-    // tax left and (`everything`: when it takes every unit back) the discount left,
-    // each where the sale stores what its lines carry (as the checkout stores a sale:
-    // its lines' tax, and their discounts with tax). A sale stored with other figures
-    // keeps them for its returns; its lines are not moved to them.
-    std::optional<double> taxToSettle() const;
-    std::optional<double> discountToSettle(bool everything) const;
+    // A refund's figures as its lines come to them, each rounded once to the cent
+    // (SellItemList::header): positive for lines of quantities above 0.
+    static Refund own(const QList<SellItem> &lines);
+    // What a refund of these lines (a return's or a credit note's, quantities above 0)
+    // gives back (DocumentRemains::settled) and, where they do not come to it, the
+    // rounding line appended to them that carries the difference. The lines keep their
+    // figures.
+    Settlement settle(QList<SellItem> &lines, bool ends, bool everyUnit, bool ownDiscount) const;
 
     // A sold line (its index in the sale) with price and tax as the notes left them
     // (the sold figures themselves where no note moved them), with the given quantity, no
@@ -145,5 +128,8 @@ private:
     Sell m_sale;
     std::vector<Product> m_products;
     std::vector<size_t> m_productOf; // each sold line's product
+    // The sold lines and the products of each item, in the sale's order.
+    QHash<QString, QList<qsizetype>> m_linesOfItem;
+    QHash<QString, std::vector<size_t>> m_productsOfItem;
     FineAmount::Fine m_value = 0;
 };

@@ -19,11 +19,13 @@
 #include "utils/amount_limit.h"
 #include "utils/bson_id.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 #include "utils/money.h"
 
 #include <QHash>
 #include <QLocale>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -70,22 +72,45 @@ QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<d
     return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
 }
 
-// Why a refund (a return or a credit note) that does not end the sale cannot be taken:
-// it would give back more tax than the sale has left (its rounding, and the earlier
-// ones', can come a cent above it), or it comes to 0.00 while its lines are worth
-// something. The refund that ends the sale gives back exactly what is left.
-QStringList refundRefusals(const SaleRemains &remains, const QList<SellItem> &lines, double tax, bool ends,
+// Why a refund (a return or a credit note) cannot be taken: one that does not end the
+// sale comes to 0.00 while its lines are worth something; any whose rounding line would
+// carry more than the history's roundings can leave (the stored documents do not add up:
+// lines worth more than is left read as a refund beyond what remains). The refusal of a
+// rounding beyond its bound is logged: it is a fault of the stored documents.
+QStringList refundRefusals(const SaleRemains &remains, const SalesHelper::ReturnPlan &plan,
                            DocumentRefusals::Document document)
 {
-    if (ends)
-        return {};
     QStringList out;
-    if (DocumentRefusals::comesToNothing(SaleRemains::fineValue(lines)))
+    if (!plan.ends && DocumentRefusals::comesToNothing(SaleRemains::fineValue(plan.lines)))
         out << DocumentRefusals::comesToNothingText(document);
-    const Money::Cents left = Money::cents(remains.taxLeft());
-    if (Money::cents(tax) > left)
-        out << DocumentRefusals::taxExceedsText(Money::cents(tax), left, DocumentRefusals::Document::Sale);
+    const DocumentRemains::Settlement &s = plan.settlement;
+    if (s.withinBound())
+        return out;
+    qCWarning(lcSelling).noquote() << QStringLiteral(
+        "A refund of sale %1 was refused: its rounding line would carry %2 of amount, %3 of tax and %4 of "
+        "discount, beyond the %5, %6 and %7 that the roundings of %8 documents can leave")
+        .arg(remains.sale().invoiceNo, Money::text(s.rounding.value), Money::text(s.rounding.tax),
+             Money::text(s.rounding.discount), QString::fromStdString(FineAmount::text(s.bound.value())),
+             QString::fromStdString(FineAmount::text(s.bound.tax())),
+             QString::fromStdString(FineAmount::text(s.bound.discount())))
+        .arg(s.bound.documents);
+    using DocumentRefusals::Figure;
+    const auto beyond = [](Money::Cents c, FineAmount::Fine most) { return FineAmount::ofCents(std::llabs(c)) > most; };
+    if (s.rounding.value < 0 && beyond(s.rounding.value, s.bound.value()))
+        out << refundExceedsText();
+    else if (beyond(s.rounding.value, s.bound.value()))
+        out << DocumentRefusals::roundingBeyondText(Figure::Amount, s.rounding.value, s.bound.value(), document);
+    else if (beyond(s.rounding.tax, s.bound.tax()))
+        out << DocumentRefusals::roundingBeyondText(Figure::Tax, s.rounding.tax, s.bound.tax(), document);
+    else
+        out << DocumentRefusals::roundingBeyondText(Figure::Discount, s.rounding.discount, s.bound.discount(),
+                                                    document);
     return out;
+}
+
+double amountOf(Money::Cents cents)
+{
+    return double(cents) / 100.0;
 }
 
 } // namespace
@@ -134,23 +159,40 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
         }
         plan.everything = !plan.lines.isEmpty() && remains.takesEverything(taking);
     }
+    if (plan.lines.isEmpty())
+        return plan;
     // A return that takes back every unit kept, or all the value left, refunds exactly
     // what is left, so that the sale and everything stored against it end at nothing;
-    // its lines take the cents their own rounding and the earlier documents' left over.
-    // Any other refunds its lines, to the cent.
-    plan.ends = plan.everything || (!plan.lines.isEmpty() && remains.leavesNothing(plan.lines));
-    if (plan.ends)
-        SaleRemains::settle(plan.lines, remains.refundLeft(), remains.taxToSettle(),
-                            remains.discountToSettle(plan.everything));
-    else
-        SaleRemains::settle(plan.lines, std::nullopt, std::nullopt, std::nullopt);
-    const SellItemList::Header header = SellItemList::header(plan.lines);
-    plan.amount = plan.ends ? remains.refundLeft() : AmountSummary::amount(header.total);
-    plan.tax = AmountSummary::amount(header.tax);
-    // With its tax, as the sale stores its discount; a sale stored with another figure
-    // keeps it for the return of every unit.
-    plan.discount = plan.everything && !remains.discountToSettle(true) ? remains.discountLeft()
-                                                                       : AmountSummary::amount(header.discount);
+    // any other refunds its lines, to the cent, never more than is left. Its lines keep
+    // the figures the sale and its notes gave them: what they do not come to goes on its
+    // rounding line.
+    plan.ends = plan.everything || remains.leavesNothing(plan.lines);
+    plan.settlement = remains.settle(plan.lines, plan.ends, plan.everything, false);
+    plan.amount = amountOf(plan.settlement.refund.value);
+    plan.tax = amountOf(plan.settlement.refund.tax);
+    // With its tax, as the sale stores its discount.
+    plan.discount = amountOf(plan.settlement.refund.discount);
+    return plan;
+}
+
+SalesHelper::ReturnPlan SalesHelper::planNote(const SaleRemains &remains, const QList<SellItem> &lines, bool credit)
+{
+    ReturnPlan plan;
+    plan.lines = lines;
+    if (credit && !lines.isEmpty()) {
+        // A credit that leaves the customer nothing refunds what is left; any other
+        // refunds its lines, never more than is left. Its rounding line carries the rest.
+        plan.ends = remains.leavesNothing(lines);
+        plan.settlement = remains.settle(plan.lines, plan.ends, false, true);
+    } else {
+        // A debit note charges its lines, to the cent.
+        plan.settlement.refund = SaleRemains::own(lines);
+        plan.settlement.bound = remains.history();
+        ++plan.settlement.bound.documents;
+    }
+    plan.amount = amountOf(plan.settlement.refund.value);
+    plan.tax = amountOf(plan.settlement.refund.tax);
+    plan.discount = amountOf(plan.settlement.refund.discount);
     return plan;
 }
 
@@ -160,7 +202,14 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
                                         const std::vector<Sell> &earlier) const
 {
     const SaleRemains remains(original, earlier);
-    const ReturnPlan plan = planReturn(remains, lines, wholeSale);
+    return returnRefusals(remains, planReturn(remains, lines, wholeSale), lines, wholeSale, earlier);
+}
+
+QStringList SalesHelper::returnRefusals(const SaleRemains &remains, const ReturnPlan &plan,
+                                        const QList<SellItem> &lines, bool wholeSale,
+                                        const std::vector<Sell> &earlier) const
+{
+    const Sell &original = remains.sale();
     // Only the quantities of the named lines are the caller's; the rest is as sold.
     QList<SellItem> asked;
     for (const SellItem &line : lines) {
@@ -187,10 +236,8 @@ QStringList SalesHelper::validateReturn(const Sell &original, const QList<SellIt
 
     if (sale && wholeSale && !remains.anythingLeft())
         out << S::t("Items already returned", "تم إرجاع العناصر مسبقًا");
-    else if (sale && !remains.refundFits(plan.amount))
-        out << refundExceedsText();
     else if (sale)
-        out << refundRefusals(remains, plan.lines, plan.tax, plan.ends, DocumentRefusals::Document::Return);
+        out << refundRefusals(remains, plan, DocumentRefusals::Document::Return);
 
     SaleRemains::Taking taking; // this return's lines so far
     for (const SellItem &line : lines) {
@@ -225,6 +272,13 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
     if (const QString refusal = lineAmountsRefusal(lines, {original.total}); !refusal.isEmpty())
         return {refusal};
     const SaleRemains remains(original, earlier);
+    return noteRefusals(credit, remains, planNote(remains, lines, credit), lines, earlier);
+}
+
+QStringList SalesHelper::noteRefusals(bool credit, const SaleRemains &remains, const ReturnPlan &plan,
+                                      const QList<SellItem> &lines, const std::vector<Sell> &earlier) const
+{
+    const Sell &original = remains.sale();
     QStringList out;
     // What was kept of a sale, and at what price, is only asked of a sale.
     const bool sale = isSale(original);
@@ -233,11 +287,8 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
             out << S::t("Cannot create credit note for this transaction type", "لا يمكن إنشاء إشعار دائن لهذا النوع من العمليات");
         if (lines.isEmpty())
             out << S::t("Credit note must have price adjustments", "يجب أن يحتوي الإشعار الدائن على تعديلات أسعار");
-        if (!remains.refundFits(remains.refundOf(lines)))
-            out << refundExceedsText();
-        else if (sale)
-            out << refundRefusals(remains, lines, AmountSummary::amount(SellItemList::header(lines).tax),
-                                  remains.leavesNothing(lines), DocumentRefusals::Document::CreditNote);
+        if (sale && !lines.isEmpty())
+            out << refundRefusals(remains, plan, DocumentRefusals::Document::CreditNote);
     } else {
         if (original.type == kReturn)
             out << S::t("Cannot create debit note for return transaction", "لا يمكن إنشاء إشعار مدين لعملية إرجاع");
@@ -308,22 +359,21 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
                             + QStringLiteral(" تتجاوز الكمية التي احتفظ بها العميل"));
         if (!credit || kept <= 0)
             continue;
-        // A credit never takes a unit below nothing: neither the line's own cut nor
-        // the note's cuts spread over the units kept may pass the price after its
-        // discount, or the tax, of any kept unit it adjusts, as the earlier notes left
-        // them (cents).
-        const Money::Cents spreadPrice = FineAmount::cents(FineAmount::divided(sum.price, kept));
-        const Money::Cents spreadTax = FineAmount::cents(FineAmount::divided(sum.tax, kept));
+        // A credit never takes a unit below nothing: neither the line's own cut nor the
+        // note's cuts spread over the units kept may pass the price after its discount,
+        // or the tax, of any kept unit it adjusts, as the earlier notes left them; compared
+        // exactly (a spread cut against a unit figure times the units kept), so that no
+        // unit goes a fraction of a cent under zero.
         bool above = false;
         for (size_t p : products) {
             for (qsizetype soldLine : remains.products()[p].lines) {
                 if (remains.lines()[size_t(soldLine)].left() <= 0)
                     continue;
                 const SellItem unit = remains.adjustedLine(soldLine, 1);
-                const Money::Cents price = FineAmount::cents(FineAmount::of(unit.price) - FineAmount::of(unit.discount));
-                const Money::Cents tax = FineAmount::cents(FineAmount::of(unit.tax));
-                above = above || FineAmount::cents(priceMove) > price || FineAmount::cents(taxMove) > tax
-                        || spreadPrice > price || spreadTax > tax;
+                const FineAmount::Fine price = FineAmount::of(unit.price) - FineAmount::of(unit.discount);
+                const FineAmount::Fine tax = FineAmount::of(unit.tax);
+                above = above || priceMove > price || taxMove > tax || sum.price > price * kept
+                        || sum.tax > tax * kept;
             }
         }
         if (above)
@@ -334,7 +384,7 @@ QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, co
     out.removeDuplicates();
     // A refund is stored only with the vouchers that move it, and so is a charge.
     if (out.isEmpty() && credit) {
-        if (const QString refusal = refundRouteRefusal(original, earlier, remains.refundOf(lines), false);
+        if (const QString refusal = refundRouteRefusal(original, earlier, plan.amount, false);
             !refusal.isEmpty())
             out << refusal;
     } else if (out.isEmpty()) {
@@ -380,6 +430,32 @@ std::optional<Sell> SalesHelper::createDebitNote(const QList<SellItem> &lines, c
     return adjustSale(Adjustment::DebitNote, false, saleId, reason, lines, userId, userName);
 }
 
+SalesHelper::Prepared SalesHelper::prepareAdjustment(Adjustment kind, bool wholeSale, const QString &saleId,
+                                                     const QList<SellItem> &lines) const
+{
+    Prepared out;
+    out.original = findSale(saleId);
+    if (!out.original) {
+        out.refusals << QStringLiteral("Original sale not found");
+        return out;
+    }
+    out.earlier = getTransactionsByOriginalSale(saleId);
+    const SaleRemains remains(*out.original, out.earlier);
+    if (kind == Adjustment::Return) {
+        out.plan = planReturn(remains, lines, wholeSale);
+        out.refusals = returnRefusals(remains, out.plan, lines, wholeSale, out.earlier);
+        return out;
+    }
+    const bool credit = kind == Adjustment::CreditNote;
+    if (const QString refusal = lineAmountsRefusal(lines, {out.original->total}); !refusal.isEmpty()) {
+        out.refusals << refusal;
+        return out;
+    }
+    out.plan = planNote(remains, lines, credit);
+    out.refusals = noteRefusals(credit, remains, out.plan, lines, out.earlier);
+    return out;
+}
+
 std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, const QString &saleId,
                                             const QString &reason, const QList<SellItem> &lines,
                                             const QString &userId, const QString &userName)
@@ -389,7 +465,21 @@ std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, con
                                                              : QStringLiteral("Error creating debit note: ");
     std::optional<Sell> stored;
     try {
-        m_atomically([&] { stored = writeAdjustment(kind, wholeSale, saleId, reason, lines, userId, userName); });
+        // What the document stores is worked out before the write transaction opens, so
+        // that no other writer waits on it; inside, the sale and its documents are read
+        // again, and worked out again only where another writer changed them meanwhile.
+        Prepared prepared = prepareAdjustment(kind, wholeSale, saleId, lines);
+        m_atomically([&] {
+            const std::optional<Sell> original = findSale(saleId);
+            if (original != prepared.original || !original
+                || getTransactionsByOriginalSale(saleId) != prepared.earlier)
+                prepared = prepareAdjustment(kind, wholeSale, saleId, lines);
+            if (!prepared.refusals.isEmpty()) {
+                report(prepared.refusals.join(QStringLiteral(", ")));
+                return;
+            }
+            stored = writeAdjustment(kind, prepared, reason, userId, userName);
+        });
     } catch (const std::exception &e) {
         report(failure + QString::fromUtf8(e.what()));
         return std::nullopt;
@@ -400,40 +490,12 @@ std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, con
     return stored;
 }
 
-std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale, const QString &saleId,
-                                                 const QString &reason, const QList<SellItem> &lines,
+std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, const Prepared &prepared, const QString &reason,
                                                  const QString &userId, const QString &userName)
 {
-    const std::optional<Sell> original = findSale(saleId);
-    if (!original) {
-        report(QStringLiteral("Original sale not found"));
-        return std::nullopt;
-    }
-    const std::vector<Sell> earlier = getTransactionsByOriginalSale(saleId);
-    const QStringList refusals = kind == Adjustment::Return       ? validateReturn(*original, lines, wholeSale, earlier)
-                                 : kind == Adjustment::CreditNote ? validateCreditNote(*original, lines, earlier)
-                                                                  : validateDebitNote(*original, lines, earlier);
-    if (!refusals.isEmpty()) {
-        report(refusals.join(QStringLiteral(", ")));
-        return std::nullopt;
-    }
-
-    // A return stores the sold lines at their prices as the notes left them (the
-    // caller names them and their quantities); a note stores its adjustments as given.
-    const SaleRemains remains(*original, earlier);
-    ReturnPlan plan;
-    if (kind == Adjustment::Return) {
-        plan = planReturn(remains, lines, wholeSale);
-    } else {
-        plan.lines = lines;
-        // A credit that leaves the customer nothing refunds what is left: its lines
-        // take the cents the sale's documents left over. Any other note charges or
-        // refunds its lines, to the cent.
-        const bool ends = kind == Adjustment::CreditNote && remains.leavesNothing(lines);
-        plan.amount = ends ? remains.refundLeft() : SaleRemains::chargeOf(lines);
-        SaleRemains::settle(plan.lines, plan.amount, ends ? remains.taxToSettle() : std::nullopt, std::nullopt);
-        plan.tax = AmountSummary::amount(SellItemList::header(plan.lines).tax);
-    }
+    const std::optional<Sell> &original = prepared.original;
+    const std::vector<Sell> &earlier = prepared.earlier;
+    const ReturnPlan &plan = prepared.plan;
     // Where the refund comes from: what the sale and its documents left on each
     // account, read before this one posts, with the accounts as the store holds them.
     std::vector<RefundMove> refund;
@@ -484,12 +546,14 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
     case Adjustment::CreditNote:
         document.type = kCreditNote;
         document.tax = plan.tax;
+        document.discount = plan.discount;
         document.total = plan.amount;
         document.paid = plan.amount;
         break;
     case Adjustment::DebitNote:
         document.type = kDebitNote;
         document.tax = plan.tax;
+        document.discount = plan.discount;
         document.total = plan.amount;
         document.paid = 0.0;
         break;
@@ -508,7 +572,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, bool wholeSale
         if (movesStock)
             row["qty"] = -line.qty;
         m_db.insert("sales_items", row);
-        if (!movesStock || !stock[size_t(i)].hasItem)
+        if (!movesStock || line.isRounding() || !stock[size_t(i)].hasItem)
             continue;
         const double factor = stock[size_t(i)].factor;
         const double base = FineAmount::toDouble(Quantity::base(line.qty, factor));

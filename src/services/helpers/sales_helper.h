@@ -2,6 +2,7 @@
 
 #include "models/message_data.h"
 #include "models/sell.h"
+#include "services/helpers/document_remains.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/posting_accounts.h"
@@ -105,8 +106,11 @@ public:
     QStringList validateDebitNote(const Sell &original, const QList<SellItem> &lines,
                                   const std::vector<Sell> &earlier) const;
 
-    // What a return stores: its lines and amounts. A return that takes back every
-    // unit kept (a whole return always does) refunds exactly what is left of the sale.
+    // What a return or a note stores: its lines (each with the figures the sale and its
+    // notes gave it, and last, where they do not come to its amounts, its rounding line)
+    // and its amounts. A return that takes back every unit kept (a whole return always
+    // does) refunds exactly what is left of the sale; any other refund its lines, never
+    // more than is left.
     struct ReturnPlan
     {
         QList<SellItem> lines;
@@ -118,8 +122,13 @@ public:
         // It ends the sale (takes every unit kept, or all the value left): it refunds
         // exactly what is left.
         bool ends = false;
+        // What it gives back in cents and what its rounding line carries.
+        DocumentRemains::Settlement settlement;
     };
     static ReturnPlan planReturn(const SaleRemains &remains, const QList<SellItem> &lines, bool wholeSale);
+    // A credit note's (`credit`) or a debit note's lines as given, with a credit note's
+    // rounding line.
+    static ReturnPlan planNote(const SaleRemains &remains, const QList<SellItem> &lines, bool credit);
 
     // Amounts of the lines of a return or note, each line per unit as on a sale.
     static double calculateSubtotal(const QList<SellItem> &lines);      // qty x price
@@ -146,6 +155,10 @@ private:
 
     QStringList validatePriceNote(bool credit, const Sell &original, const QList<SellItem> &lines,
                                   const std::vector<Sell> &earlier) const;
+    QStringList returnRefusals(const SaleRemains &remains, const ReturnPlan &plan, const QList<SellItem> &lines,
+                               bool wholeSale, const std::vector<Sell> &earlier) const;
+    QStringList noteRefusals(bool credit, const SaleRemains &remains, const ReturnPlan &plan,
+                             const QList<SellItem> &lines, const std::vector<Sell> &earlier) const;
 
     // What the sale and the documents stored against it moved on one account other
     // than sales and sales returns (debits less credits), read from their vouchers.
@@ -179,9 +192,19 @@ private:
 
     std::optional<Sell> adjustSale(Adjustment kind, bool wholeSale, const QString &saleId, const QString &reason,
                                    const QList<SellItem> &lines, const QString &userId, const QString &userName);
-    // Validates, then writes the document; none when refused (reported).
-    std::optional<Sell> writeAdjustment(Adjustment kind, bool wholeSale, const QString &saleId,
-                                        const QString &reason, const QList<SellItem> &lines,
+    // A return or note worked out against the sale and its documents as the store holds
+    // them: what it would store, or why it is refused.
+    struct Prepared
+    {
+        std::optional<Sell> original;
+        std::vector<Sell> earlier;
+        ReturnPlan plan;
+        QStringList refusals;
+    };
+    Prepared prepareAdjustment(Adjustment kind, bool wholeSale, const QString &saleId,
+                               const QList<SellItem> &lines) const;
+    // Writes the prepared document (inside the transaction).
+    std::optional<Sell> writeAdjustment(Adjustment kind, const Prepared &prepared, const QString &reason,
                                         const QString &userId, const QString &userName);
 
     // What a refund takes out of one account the sale left money on (above zero), or
