@@ -41,13 +41,13 @@ QString comesToNothingText(Document document)
                     .arg(QString::fromUtf8(w.arabic), isolated(QStringLiteral("0.00"))));
 }
 
-QString roundingBeyondText(Figure figure, Money::Cents rounding, FineAmount::Fine bound, Document document)
+QString roundingBeyondText(Figure figure, FineAmount::Fine rounding, FineAmount::Fine bound, Document document)
 {
     const Words &w = words(document);
     static const Words figures[] = {{"amount", "المبلغ"}, {"tax", "الضريبة"}, {"discount", "الخصم"}};
     const Words &f = figures[int(figure)];
-    const QString off = Money::text(rounding);
-    // The bound to the thousandth of the currency: half cents show, billionths do not.
+    // To the thousandth of the currency: half cents show, billionths do not.
+    const QString off = Money::fixed(FineAmount::toDouble(rounding), 3, false);
     const QString most = Money::fixed(FineAmount::toDouble(bound), 3, false);
     return S::t(QStringLiteral("The %1's lines come %2 away from its %3, more than the roundings of its documents "
                                "can leave (%4): nothing was stored. The stored documents of this sale or purchase "

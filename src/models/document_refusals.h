@@ -22,6 +22,6 @@ QString comesToNothingText(Document document);
 // roundings can leave (RoundingLine::withinBound): a fault of the stored documents, not
 // a rounding. Names the figure, how far the lines are from it and the bound.
 enum class Figure { Amount, Tax, Discount };
-QString roundingBeyondText(Figure figure, Money::Cents rounding, FineAmount::Fine bound, Document document);
+QString roundingBeyondText(Figure figure, FineAmount::Fine rounding, FineAmount::Fine bound, Document document);
 
 } // namespace DocumentRefusals

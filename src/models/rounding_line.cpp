@@ -24,14 +24,10 @@ Item service()
     return item;
 }
 
-namespace {
-
-double amount(Money::Cents cents)
+FineAmount::Fine missed(FineAmount::Fine own, Money::Cents header)
 {
-    return double(cents) / 100.0;
+    return FineAmount::cents(own) == header ? 0 : FineAmount::ofCents(header) - own;
 }
-
-} // namespace
 
 SellItem saleLine(const Differences &d)
 {
@@ -41,9 +37,9 @@ SellItem saleLine(const Differences &d)
     line.nameEn = QString::fromLatin1(kNameEn);
     line.qty = 1;
     // Net (value less tax) is price less discount; the figures read them as they stand.
-    line.discount = amount(d.discount);
-    line.tax = amount(d.tax);
-    line.price = amount(d.value - d.tax + d.discount);
+    line.discount = FineAmount::toDouble(d.discount);
+    line.tax = FineAmount::toDouble(d.tax);
+    line.price = FineAmount::toDouble(d.value - d.tax + d.discount);
     return line;
 }
 
@@ -54,29 +50,38 @@ BuyItem purchaseLine(const Differences &d)
     line.name = QString::fromUtf8(kName);
     line.nameEn = QString::fromLatin1(kNameEn);
     line.qty = 1;
-    line.tax = amount(d.tax);
-    line.price = amount(d.value - d.tax);
+    line.tax = FineAmount::toDouble(d.tax);
+    line.price = FineAmount::toDouble(d.value - d.tax);
     return line;
 }
 
-FineAmount::Fine Bound::discount() const
+namespace {
+
+FineAmount::Fine halfCents(int documents)
 {
     return FineAmount::Fine(documents) * FineAmount::kPerCent / 2;
 }
 
-FineAmount::Fine Bound::tax() const
-{
-    return discount() + spreadTax;
-}
+} // namespace
 
 FineAmount::Fine Bound::value() const
 {
-    return discount() + spreadPrice + spreadTax;
+    return halfCents(documents) + slackValue;
+}
+
+FineAmount::Fine Bound::tax() const
+{
+    return halfCents(documents) + slackTax;
+}
+
+FineAmount::Fine Bound::discount() const
+{
+    return halfCents(documents) + slackDiscount;
 }
 
 bool withinBound(const Differences &d, const Bound &bound)
 {
-    const auto fits = [](Money::Cents c, FineAmount::Fine most) { return FineAmount::ofCents(std::llabs(c)) <= most; };
+    const auto fits = [](FineAmount::Fine f, FineAmount::Fine most) { return (f < 0 ? -f : f) <= most; };
     return fits(d.value, bound.value()) && fits(d.tax, bound.tax()) && fits(d.discount, bound.discount());
 }
 

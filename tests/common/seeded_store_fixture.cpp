@@ -242,6 +242,8 @@ Sell paidSale(const QString &type, const QList<SellItem> &lines, const QString &
     s.items = lines;
     s.total = SellItemList::totalInvoice(lines);
     s.tax = SellItemList::totalTax(lines);
+    // As checkout stores it: the lines' discounts with their tax.
+    s.discount = SellItemList::totalDiscTaxInclusive(lines);
     if (type == QLatin1String("Cash")) {
         s.cash = s.total;
         s.paid = s.total;

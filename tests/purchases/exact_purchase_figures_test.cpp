@@ -75,37 +75,35 @@ TEST(ExactPurchaseFigures, AHalfCentOfTaxRoundsAlikeOnThePurchaseAndItsReturn)
 
 // Lines of 0.03 + 0.005 tax (twice), 1.00 + 0.005 and 1.00 untaxed: the purchase carries
 // 0.015 of tax, 0.02, and each return of one of the first three 0.01. After two, none is
-// left: a third partial return would give back a cent the purchase never carried and is
-// refused (the total alone was checked); the return of the rest gives back what is left.
+// left: a third partial return gives back its line's 1.01 with no tax, its rounding line
+// taking the cent of tax (it was refused); the return of the rest gives back what is left.
 TEST(ExactPurchaseFigures, APartialReturnGivesBackNoMoreTaxThanIsLeft)
 {
-    for (const char *language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
-        PurchaseLanguage spoken(language);
-        PurchaseStore s;
-        const auto purchase = s.purchases().createPurchase(s.purchase(
-            QStringLiteral("Cash"), {waterAt(1, 0.03, 0.005), waterAt(1, 0.03, 0.005), waterAt(1, 1, 0.005), waterAt(1, 1, 0)}));
-        ASSERT_TRUE(purchase);
-        ASSERT_EQ(purchase->tax, 0.02);
-        for (qsizetype i = 0; i < 2; ++i) {
-            const auto back = returnOf(s, *purchase, {{i, 1}});
-            ASSERT_TRUE(back);
-            EXPECT_EQ(back->tax, -0.01);
-        }
-        std::string console;
-        EXPECT_FALSE(returnOf(s, *purchase, {{2, 1}}, &console));
-        EXPECT_NE(console.find(
-                      DocumentRefusals::taxExceedsText(1, 0, DocumentRefusals::Document::Purchase).toStdString()),
-                  std::string::npos)
-            << console;
-        const auto rest = returnOf(s, *purchase, {{2, 1}, {3, 1}});
-        ASSERT_TRUE(rest);
-        EXPECT_EQ(rest->tax, 0);
-        EXPECT_TRUE(DocumentSupport::linesAddUp(*rest));
-        const PurchaseRemains remains(*purchase, s.purchases().getTransactionsByOriginalPurchase(*purchase->id));
-        EXPECT_FALSE(remains.anythingLeft());
-        EXPECT_EQ(Money::cents(remains.refunded()), Money::cents(purchase->total));
+    PurchaseStore s;
+    const auto purchase = s.purchases().createPurchase(s.purchase(
+        QStringLiteral("Cash"), {waterAt(1, 0.03, 0.005), waterAt(1, 0.03, 0.005), waterAt(1, 1, 0.005), waterAt(1, 1, 0)}));
+    ASSERT_TRUE(purchase);
+    ASSERT_EQ(purchase->tax, 0.02);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const auto back = returnOf(s, *purchase, {{i, 1}});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->tax, -0.01);
     }
+    const auto third = returnOf(s, *purchase, {{2, 1}});
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->total, -1.01);
+    EXPECT_EQ(third->tax, 0);
+    ASSERT_EQ(third->items.size(), 2);
+    EXPECT_EQ(third->items[0].price, 1);
+    EXPECT_TRUE(third->items[1].isRounding());
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*third));
+    const auto rest = returnOf(s, *purchase, {{3, 1}});
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->tax, 0);
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*rest));
+    const PurchaseRemains remains(*purchase, s.purchases().getTransactionsByOriginalPurchase(*purchase->id));
+    EXPECT_FALSE(remains.anythingLeft());
+    EXPECT_EQ(Money::cents(remains.refunded()), Money::cents(purchase->total));
 }
 
 // A purchase and returns of 1.385 and 0.554 of its 2.309, then the rest: the rest is 0.37
@@ -120,8 +118,9 @@ TEST(ExactPurchaseFigures, TheStockAfterTheReturnOfEverythingIsWhatItWas)
     ASSERT_TRUE(returnOf(s, *purchase, {{0, 0.554}}));
     const auto rest = returnOf(s, *purchase, {{0, 0.37}});
     ASSERT_TRUE(rest);
-    ASSERT_EQ(rest->items.size(), 1);
+    ASSERT_GE(rest->items.size(), 1);
     EXPECT_EQ(rest->items[0].qty, 0.37);
+    EXPECT_TRUE(rest->items.size() == 1 || (rest->items.size() == 2 && rest->items[1].isRounding()));
     EXPECT_EQ(s.stock(kWater), before);
     for (const StockMovement &m : s.movements())
         EXPECT_TRUE(Quantity::thousandths(m.quantity)) << QString::number(m.quantity, 'g', 17).toStdString();

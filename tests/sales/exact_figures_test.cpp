@@ -88,8 +88,11 @@ TEST(ExactFigures, WhatIsKeptOfALineIsWholeThousandthsAndTheStockComesBack)
             ASSERT_TRUE(returnSome(s, *sale, 0, part));
         const auto rest = returnTheRest(s, *sale);
         ASSERT_TRUE(rest);
-        ASSERT_EQ(rest->items.size(), 1);
+        // The line kept, and where its roundings and the sale's miss what is left, the
+        // rounding line.
+        ASSERT_GE(rest->items.size(), 1);
         EXPECT_EQ(rest->items[0].qty, -c.rest);
+        EXPECT_TRUE(rest->items.size() == 1 || (rest->items.size() == 2 && rest->items[1].isRounding()));
         EXPECT_EQ(s.stock(kWater), before);
         expectSettledWhole(s, *sale);
     }
@@ -119,44 +122,47 @@ TEST(ExactFigures, TheRestOfALargeSaleAfterCreditNotesAddsUpToItsHeader)
     ASSERT_TRUE(returnSome(s, *sale, 0, 2.274));
     const auto rest = returnTheRest(s, *sale);
     ASSERT_TRUE(rest);
-    ASSERT_EQ(rest->items.size(), 1);
+    ASSERT_GE(rest->items.size(), 1);
     EXPECT_EQ(rest->items[0].qty, -0.001);
+    EXPECT_TRUE(rest->items.size() == 1 || (rest->items.size() == 2 && rest->items[1].isRounding()));
     EXPECT_EQ(s.stock(kWater), before);
     expectSettledWhole(s, *sale);
 }
 
 // Lines of 0.05 at 10 % (twice), 1.00 at 0.5 % and 1.00 untaxed: the sale carries 0.015
 // of tax, 0.02, and each return of one of the first three 0.01. After two, no tax is
-// left: a third partial return would give back a cent of tax the sale never charged, and
-// is refused; the rest gives back what is left.
+// left: a third partial return gives back its lines' 1.01 with no tax, its rounding line
+// taking the cent of tax it would have passed what is left by (it was refused); the rest
+// gives back what is left, 0.99 for a line of 1.00.
 TEST(ExactFigures, APartialReturnGivesBackNoMoreTaxThanIsLeft)
 {
-    for (const char *language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
-        SpokenLanguage spoken(language);
-        SalesStore s;
-        const QList<SellItem> lines = {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 0.05, 0.005),
-                                       SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 0.05, 0.005),
-                                       SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 1, 0.005),
-                                       SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 1, 0)};
-        const auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), lines));
-        ASSERT_TRUE(sale);
-        ASSERT_EQ(sale->tax, 0.02);
-        for (qsizetype i = 0; i < 2; ++i) {
-            const auto back = returnSome(s, *sale, i, 1);
-            ASSERT_TRUE(back);
-            EXPECT_EQ(back->tax, -0.01);
-        }
-        std::string console;
-        EXPECT_FALSE(returnSome(s, *sale, 2, 1, &console));
-        EXPECT_NE(console.find(DocumentRefusals::taxExceedsText(1, 0, DocumentRefusals::Document::Sale).toStdString()),
-                  std::string::npos)
-            << console;
-        const auto rest = returnTheRest(s, *sale);
-        ASSERT_TRUE(rest);
-        EXPECT_EQ(rest->tax, 0);
-        expectSettledWhole(s, *sale);
+    SalesStore s;
+    const QList<SellItem> lines = {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 0.05, 0.005),
+                                   SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 0.05, 0.005),
+                                   SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 1, 0.005),
+                                   SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 1, 0)};
+    const auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), lines));
+    ASSERT_TRUE(sale);
+    ASSERT_EQ(sale->tax, 0.02);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const auto back = returnSome(s, *sale, i, 1);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->tax, -0.01);
     }
+    const auto third = returnSome(s, *sale, 2, 1);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->total, -1.01);
+    EXPECT_EQ(third->tax, 0);
+    ASSERT_EQ(third->items.size(), 2);
+    EXPECT_EQ(third->items[0].price, 1);
+    EXPECT_EQ(third->items[0].tax, 0.005);
+    EXPECT_TRUE(third->items[1].isRounding());
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*third));
+    const auto rest = returnTheRest(s, *sale);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->total, -0.99);
+    EXPECT_EQ(rest->tax, 0);
+    expectSettledWhole(s, *sale);
 }
 
 // A Cash sale of 0.001 of an item at 2.30 comes to 0.0023: it is refused, in the

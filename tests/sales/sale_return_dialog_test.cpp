@@ -9,6 +9,7 @@
 #include "screens/sales/sale_return_dialog.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
+#include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/listeners/database_listener.h"
@@ -264,8 +265,12 @@ TEST_F(SaleReturnDialogTest, FullReturnOfADiscountedSale)
     dialog->processButton()->click();
     ASSERT_TRUE(m_returned);
     EXPECT_DOUBLE_EQ(m_returned->total, -sale.total);
+    // The sale stored its discount without the tax its lines carry: the return gives back
+    // the discount it stored, its rounding line the difference.
     EXPECT_DOUBLE_EQ(m_returned->discount, -10);
-    EXPECT_EQ(m_returned->items.size(), 2);
+    ASSERT_EQ(m_returned->items.size(), 3);
+    EXPECT_TRUE(m_returned->items[2].isRounding());
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*m_returned));
     EXPECT_EQ(m_returned->items[0].extras, QStringList{QStringLiteral("Damaged")});
     EXPECT_EQ(floatingText(), QStringLiteral("Return processed successfully. Refund amount: ") + DoubleActions::formatCurrency(sale.total));
 }

@@ -240,7 +240,10 @@ TEST(SaleReturn, WholeReturnOfACreditSaleRestoresEverything)
     EXPECT_EQ(stored->customerName, QStringLiteral("Sami"));
     EXPECT_EQ(stored->customerTaxNo, QStringLiteral("300"));
     EXPECT_EQ(stored->address, QStringLiteral("Main street"));
-    ASSERT_EQ(stored->items.size(), 2);
+    // The sale's discount is none of its lines': the rounding line carries it back.
+    ASSERT_EQ(stored->items.size(), 3);
+    EXPECT_TRUE(stored->items[2].isRounding());
+    EXPECT_DOUBLE_EQ(stored->items[2].discount, 0.5);
     for (qsizetype i = 0; i < 2; ++i) {
         const SellItem &copy = stored->items[i];
         const SellItem &sold = original.items[i];

@@ -68,22 +68,53 @@ DocumentRemains::Refund DocumentRemains::settled(const Refund &own, bool ends, b
     return out;
 }
 
-DocumentRemains::Settlement DocumentRemains::settlement(const Refund &own, const Refund &refund) const
+DocumentRemains::Refund DocumentRemains::Exact::cents() const
+{
+    return Refund{FineAmount::cents(value), FineAmount::cents(tax), FineAmount::cents(discount)};
+}
+
+DocumentRemains::Settlement DocumentRemains::settlement(const Exact &own, const Refund &refund, bool ends,
+                                                        const Exact &slack) const
 {
     Settlement out;
     out.refund = refund;
-    out.rounding = {refund.value - own.value, refund.tax - own.tax, refund.discount - own.discount};
+    out.own = own.cents();
+    out.rounding = {RoundingLine::missed(own.value, refund.value), RoundingLine::missed(own.tax, refund.tax),
+                    RoundingLine::missed(own.discount, refund.discount)};
     out.bound = m_history;
     ++out.bound.documents;
+    out.bound.slackValue += slack.value + (ends ? m_apart.value : 0);
+    out.bound.slackTax += slack.tax + (ends ? m_apart.tax : 0);
+    out.bound.slackDiscount += slack.discount + (ends ? m_apart.discount : 0);
     return out;
+}
+
+void DocumentRemains::countApart(const Exact &lines, double total, double tax, double discount)
+{
+    const auto apart = [](FineAmount::Fine exact, double stored) -> FineAmount::Fine {
+        if (!std::isfinite(stored) || !(std::abs(stored) <= FineAmount::kLargestQuantity))
+            return 0;
+        FineAmount::Fine off = exact - FineAmount::of(stored);
+        off = off < 0 ? -off : off;
+        return std::max<FineAmount::Fine>(0, off - FineAmount::kPerCent / 2);
+    };
+    m_apart = Exact{apart(lines.value, total), apart(lines.tax, tax), apart(lines.discount, discount)};
 }
 
 void DocumentRemains::countSpread(qint64 thousandths)
 {
-    // Half a billionth a unit: a unit is a thousand thousandths.
+    // Half a billionth a unit (a unit is a thousand thousandths), of the price and of the
+    // tax.
     const FineAmount::Fine slack = (FineAmount::Fine(thousandths) + 1999) / 2000;
-    m_history.spreadPrice += slack;
-    m_history.spreadTax += slack;
+    m_history.slackValue += 2 * slack;
+    m_history.slackTax += slack;
+}
+
+void DocumentRemains::countSlack(const Exact &slack)
+{
+    m_history.slackValue += slack.value;
+    m_history.slackTax += slack.tax;
+    m_history.slackDiscount += slack.discount;
 }
 
 void DocumentRemains::addLine(double qty)

@@ -83,17 +83,30 @@ public:
     // discount left does not count).
     Refund settled(const Refund &own, bool ends, bool everyUnit, bool ownDiscount = false) const;
 
-    // What a refund gives back and what its rounding line carries: the refund less what
-    // its other lines come to, each to the cent.
+    // A refund's figures as its lines come to them, exactly.
+    struct Exact
+    {
+        FineAmount::Fine value = 0;
+        FineAmount::Fine tax = 0;
+        FineAmount::Fine discount = 0;
+        // Each rounded once to the cent.
+        Refund cents() const;
+    };
+    // What a refund gives back and what its rounding line carries: what its other lines
+    // miss of the refund (RoundingLine::missed).
     struct Settlement
     {
         Refund refund;
+        // What its lines come to, each figure rounded once.
+        Refund own;
         RoundingLine::Differences rounding;
         // What the history's roundings, this document's among them, can leave.
         RoundingLine::Bound bound;
         bool withinBound() const { return RoundingLine::withinBound(rounding, bound); }
     };
-    Settlement settlement(const Refund &own, const Refund &refund) const;
+    // `ends`: it ends what is left (the original's own apartness is its to carry);
+    // `slack`: what the roundings of its own lines' figures can leave besides.
+    Settlement settlement(const Exact &own, const Refund &refund, bool ends, const Exact &slack) const;
 
 protected:
     void addLine(double qty);
@@ -125,6 +138,12 @@ protected:
     void countCredit(double amount, double tax);
     // A note moved the price and tax of so many thousandths of units kept.
     void countSpread(qint64 thousandths);
+    // What roundings of an earlier document's lines' figures below a cent can leave.
+    void countSlack(const Exact &slack);
+    // The document's own header against what its lines come to (exact): what it stands
+    // apart beyond its half cent widens the bound of the rounding line of the document
+    // that ends what is left.
+    void countApart(const Exact &lines, double total, double tax, double discount);
 
 private:
     std::vector<Line> m_lines;
@@ -134,4 +153,5 @@ private:
     Money::Cents m_tax = 0;
     Money::Cents m_discount = 0;
     RoundingLine::Bound m_history;
+    Exact m_apart;
 };

@@ -28,6 +28,14 @@ PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &ea
         m_linesOfItem[purchase.items[i].item].append(i);
     }
 
+    try {
+        const BuyItemList::Exact own =
+            BuyItemList::exactHeader(purchase.items, FineAmount::of(std::abs(purchase.discount)));
+        countApart(Exact{own.total, own.tax, own.discount}, purchase.total, purchase.tax, purchase.discount);
+    } catch (const FineAmount::OutOfRange &) {
+        // Lines no document takes: the purchase's returns are refused for them.
+    }
+
     // The returns in the order they were stored.
     std::vector<const Buy *> returns;
     for (const Buy &document : earlier)
@@ -98,8 +106,8 @@ DocumentRemains::Settlement PurchaseRemains::settle(QList<BuyItem> &lines, bool 
         discount = std::clamp<Money::Cents>(share, 0, discount);
     }
     const BuyItemList::Exact exact = BuyItemList::exactHeader(lines, FineAmount::ofCents(discount));
-    const Refund own{FineAmount::cents(exact.total), FineAmount::cents(exact.tax), discount};
-    const Settlement out = settlement(own, settled(own, everything, everything));
+    const Exact own{exact.total, exact.tax, FineAmount::ofCents(discount)};
+    const Settlement out = settlement(own, settled(own.cents(), everything, everything), everything, Exact());
     if (!out.rounding.isZero())
         lines.append(RoundingLine::purchaseLine(out.rounding));
     return out;

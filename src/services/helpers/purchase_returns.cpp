@@ -156,8 +156,7 @@ QStringList PurchaseHelper::returnRefusals(const PurchaseRemains &remains, const
     // Tax-inclusive amounts on both sides, in cents; a whole return after any return
     // exceeds too.
     const DocumentRemains::Settlement &settlement = plan.settlement;
-    const bool overRefund = settlement.rounding.value < 0
-                            && FineAmount::ofCents(-settlement.rounding.value) > settlement.bound.value();
+    const bool overRefund = -settlement.rounding.value > settlement.bound.value();
     if ((wholePurchase && remains.returnedBefore()) || overRefund
         || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
         out << S::t("Total returns would exceed original purchase amount", "إجمالي المرتجعات سيتجاوز مبلغ الشراء الأصلي");
@@ -177,11 +176,12 @@ QStringList PurchaseHelper::returnRefusals(const PurchaseRemains &remains, const
             qCWarning(lcPurchases).noquote()
                 << QStringLiteral("A return of purchase %1 was refused: its rounding line would carry %2 of amount "
                                   "and %3 of tax, beyond the %4 and %5 that the roundings of %6 documents can leave")
-                       .arg(original.invoiceNo, Money::text(s.rounding.value), Money::text(s.rounding.tax),
+                       .arg(original.invoiceNo, QString::fromStdString(FineAmount::text(s.rounding.value)),
+                            QString::fromStdString(FineAmount::text(s.rounding.tax)),
                             QString::fromStdString(FineAmount::text(s.bound.value())),
                             QString::fromStdString(FineAmount::text(s.bound.tax())))
                        .arg(s.bound.documents);
-            const bool amountOff = FineAmount::ofCents(std::llabs(s.rounding.value)) > s.bound.value();
+            const bool amountOff = (s.rounding.value < 0 ? -s.rounding.value : s.rounding.value) > s.bound.value();
             if (!overRefund)
                 out << DocumentRefusals::roundingBeyondText(
                     amountOff ? DocumentRefusals::Figure::Amount : DocumentRefusals::Figure::Tax,

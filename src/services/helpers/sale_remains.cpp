@@ -87,6 +87,13 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
         m_value += fineValue(line);
     }
 
+    try {
+        const SellItemList::Sums own = SellItemList::sums(sale.items);
+        countApart(Exact{own.value, own.tax, own.discountWithTax}, sale.total, sale.tax, sale.discount);
+    } catch (const FineAmount::OutOfRange &) {
+        // Lines no document takes: the sale's refunds are refused for them.
+    }
+
     for (const Sell &document : earlier) {
         const bool isReturn = document.type == QLatin1String("Return");
         const bool credit = document.type == QLatin1String("CreditNote");
@@ -99,6 +106,9 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
             countCharge(document.total, document.tax, 0);
         else
             continue;
+        // Its lines' rates, each rounded, moved what it gave or charged off what its lines'
+        // own figures are worth: what is left carries that.
+        countSlack(rateSlack(document.items));
         for (const SellItem &line : document.items) {
             const FineAmount::Fine value = fineValue(line);
             m_value += debit ? value : -value;
@@ -222,17 +232,38 @@ bool SaleRemains::creditFits(double amount) const
     return std::isfinite(amount) && Money::cents(amount) <= Money::cents(charged());
 }
 
-DocumentRemains::Refund SaleRemains::own(const QList<SellItem> &lines)
+DocumentRemains::Exact SaleRemains::own(const QList<SellItem> &lines)
 {
-    const SellItemList::Header h = SellItemList::header(lines);
-    return Refund{h.total, h.tax, h.discount};
+    const SellItemList::Sums s = SellItemList::sums(lines);
+    return Exact{s.value, s.tax, s.discountWithTax};
+}
+
+DocumentRemains::Exact SaleRemains::rateSlack(const QList<SellItem> &lines)
+{
+    // A line's tax is its net at its rate in hundredths of a percent; the rate is its tax
+    // over its price rounded: where notes at another rate left the tax off a whole
+    // hundredth, the line's tax stands that far from its net at its own figures' ratio.
+    Exact slack;
+    for (const SellItem &line : lines) {
+        if (line.isRounding() || !(line.price > 0) || line.tax == 0)
+            continue;
+        const SellItem::Figures f = line.figures();
+        const FineAmount::Fine price = FineAmount::of(line.price), tax = FineAmount::of(line.tax);
+        const FineAmount::Fine discounted = FineAmount::line(f.thousandths, FineAmount::of(line.discount));
+        const auto apart = [](FineAmount::Fine a, FineAmount::Fine b) { return (a < b ? b - a : a - b) + 1; };
+        const FineAmount::Fine taxApart = apart(f.tax, FineAmount::share(f.net, tax, price));
+        slack.value += taxApart;
+        slack.tax += taxApart;
+        slack.discount += apart(f.discount, discounted + FineAmount::share(discounted, tax, price));
+    }
+    return slack;
 }
 
 DocumentRemains::Settlement SaleRemains::settle(QList<SellItem> &lines, bool ends, bool everyUnit,
                                                 bool ownDiscount) const
 {
-    const Refund mine = own(lines);
-    const Settlement out = settlement(mine, settled(mine, ends, everyUnit, ownDiscount));
+    const Exact mine = own(lines);
+    const Settlement out = settlement(mine, settled(mine.cents(), ends, everyUnit, ownDiscount), ends, rateSlack(lines));
     if (!out.rounding.isZero())
         lines.append(RoundingLine::saleLine(out.rounding));
     return out;

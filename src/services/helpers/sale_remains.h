@@ -100,14 +100,17 @@ public:
     // number never fits. What earlier returns and notes gave back is not counted here
     // (SalesHelper::validateCreditNote counts it).
     bool creditFits(double amount) const;
-    // A refund's figures as its lines come to them, each rounded once to the cent
-    // (SellItemList::header): positive for lines of quantities above 0.
-    static Refund own(const QList<SellItem> &lines);
+    // A refund's figures as its lines come to them, exactly (SellItemList::sums):
+    // positive for lines of quantities above 0.
+    static Exact own(const QList<SellItem> &lines);
     // What a refund of these lines (a return's or a credit note's, quantities above 0)
     // gives back (DocumentRemains::settled) and, where they do not come to it, the
     // rounding line appended to them that carries the difference. The lines keep their
     // figures.
     Settlement settle(QList<SellItem> &lines, bool ends, bool everyUnit, bool ownDiscount) const;
+    // What the lines' rates, each rounded to a hundredth of a percent, move their taxes and
+    // their discounts' taxes by against the ratio of their own unit figures.
+    static Exact rateSlack(const QList<SellItem> &lines);
 
     // A sold line (its index in the sale) with price and tax as the notes left them
     // (the sold figures themselves where no note moved them), with the given quantity, no

@@ -84,18 +84,26 @@ QStringList refundRefusals(const SaleRemains &remains, const SalesHelper::Return
     if (!plan.ends && DocumentRefusals::comesToNothing(SaleRemains::fineValue(plan.lines)))
         out << DocumentRefusals::comesToNothingText(document);
     const DocumentRemains::Settlement &s = plan.settlement;
+    // Nothing is left to give back: a refund of lines worth something would be one of
+    // nothing.
+    if (!plan.ends && s.refund.value == 0 && s.own.value > 0) {
+        out << refundExceedsText();
+        return out;
+    }
     if (s.withinBound())
         return out;
     qCWarning(lcSelling).noquote() << QStringLiteral(
         "A refund of sale %1 was refused: its rounding line would carry %2 of amount, %3 of tax and %4 of "
         "discount, beyond the %5, %6 and %7 that the roundings of %8 documents can leave")
-        .arg(remains.sale().invoiceNo, Money::text(s.rounding.value), Money::text(s.rounding.tax),
-             Money::text(s.rounding.discount), QString::fromStdString(FineAmount::text(s.bound.value())),
+        .arg(remains.sale().invoiceNo, QString::fromStdString(FineAmount::text(s.rounding.value)),
+             QString::fromStdString(FineAmount::text(s.rounding.tax)),
+             QString::fromStdString(FineAmount::text(s.rounding.discount)),
+             QString::fromStdString(FineAmount::text(s.bound.value())),
              QString::fromStdString(FineAmount::text(s.bound.tax())),
              QString::fromStdString(FineAmount::text(s.bound.discount())))
         .arg(s.bound.documents);
     using DocumentRefusals::Figure;
-    const auto beyond = [](Money::Cents c, FineAmount::Fine most) { return FineAmount::ofCents(std::llabs(c)) > most; };
+    const auto beyond = [](FineAmount::Fine f, FineAmount::Fine most) { return (f < 0 ? -f : f) > most; };
     if (s.rounding.value < 0 && beyond(s.rounding.value, s.bound.value()))
         out << refundExceedsText();
     else if (beyond(s.rounding.value, s.bound.value()))
@@ -129,9 +137,11 @@ double SalesHelper::calculateTotalTax(const QList<SellItem> &lines)
 
 double SalesHelper::calculateTotalDiscount(const QList<SellItem> &lines)
 {
+    // The lines' own: a rounding line's discount is a difference with its tax.
     double sum = 0;
     for (const SellItem &line : lines)
-        sum += line.discount * line.qty;
+        if (!line.isRounding())
+            sum += line.discount * line.qty;
     return sum;
 }
 
@@ -186,7 +196,7 @@ SalesHelper::ReturnPlan SalesHelper::planNote(const SaleRemains &remains, const 
         plan.settlement = remains.settle(plan.lines, plan.ends, false, true);
     } else {
         // A debit note charges its lines, to the cent.
-        plan.settlement.refund = SaleRemains::own(lines);
+        plan.settlement.refund = SaleRemains::own(lines).cents();
         plan.settlement.bound = remains.history();
         ++plan.settlement.bound.documents;
     }
