@@ -2,7 +2,7 @@
 
 #include "models/display_name.h"
 #include "models/fields.h"
-#include "models/rounding_line.h"
+#include "models/rounding_item.h"
 #include "utils/amount_limit.h"
 #include "utils/bson_id.h"
 #include "utils/tax.h"

@@ -8,11 +8,6 @@
 
 namespace RoundingLine {
 
-bool isRounding(const QString &itemId)
-{
-    return itemId == kItemId;
-}
-
 Item service()
 {
     Item item;

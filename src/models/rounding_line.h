@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/rounding_item.h"
 #include "utils/fine_amount.h"
 #include "utils/money.h"
 
@@ -30,12 +31,6 @@ struct SellItem;
 // The line is bounded by what the history's roundings can leave (Bound). Beyond that the
 // stored documents do not add up: the document is refused.
 namespace RoundingLine {
-
-inline const QString kItemId = QStringLiteral("00000000000000000000a001");
-inline const char *const kName = "تقريب";
-inline const char *const kNameEn = "Rounding";
-
-bool isRounding(const QString &itemId);
 
 // The reserved service as the catalog stores it.
 Item service();

@@ -295,6 +295,54 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
           "purchase 000000007 (Delayed): its lines of item item7 come to 12.0000 in the item's unit but its "
           "movements moved 1.0000",
           "barcode 6200080 answers 2 unit variations",
-          "purchase 000000008 (Delayed): its lines' tax adds up to 0.47 but its tax is 0.46"})
+          // Stored before this store's rounding mark, within half a cent of its lines: named,
+          // no problem.
+          "earlier rounding: purchase 000000008 (Delayed) stored 2025-01-01T00:00:00.000: its lines add up to "
+          "3.565000000 and 0.465000000 of tax, its header 3.57 and 0.46"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("purchase 000000008 (Delayed): its lines' tax"), std::string::npos) << text;
+}
+
+// A document stored by the earlier rounding (a header within half a cent of its lines'
+// exact sum, written before the store's rounding mark) is told apart from a fault: named
+// on a line of its own, and the store is "ok"; the same figures written after the mark, or
+// a header further off before it, are problems.
+TEST(StoreCheck, TellsTheEarlierRoundingFromAFault)
+{
+    const QString checkBinary = kBenchDir + QStringLiteral("store_check");
+    ASSERT_TRUE(QFile::exists(checkBinary));
+    struct Case
+    {
+        const char *createdAt;
+        double total; // of lines adding up to 90.045
+        const char *expected;
+        int code;
+    };
+    const Case cases[] = {
+        {"2025-01-01T00:00:00.000", 90.04, "earlier rounding: sale 000000001 (Delayed) stored 2025-01-01T00:00:00.000: "
+                                           "its lines add up to 90.045000000 and 0.000000000 of tax, its header 90.04 and 0.00\nok\n", 0},
+        {"2999-01-01T00:00:00.000", 90.04, "sale 000000001 (Delayed): its lines add up to 90.05 but its total is 90.04\n", 1},
+        {"2025-01-01T00:00:00.000", 90.03, "sale 000000001 (Delayed): its lines add up to 90.05 but its total is 90.03\n", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.createdAt);
+        TempSupportDir dir;
+        const QString store = dir.file(QStringLiteral("sarvo.db"));
+        { auto svc = DatabaseService::open(nullptr, store); }
+        {
+            auto db = Database::open(store);
+            db->execute("INSERT INTO sales (id, invoiceNo, user, userName, type, cash, ePayment, tax, discount, total, "
+                        "createdAt, syncStatus, lastModified) VALUES ('s1', '000000001', 'u', 'U', 'Delayed', 0, 0, 0, 0, "
+                        "?, ?, 0, ?)",
+                        Json::array({c.total, c.createdAt, c.createdAt}));
+            db->exec("INSERT INTO sales_items (id, item, unit, unitName, name, qty, price, tax, invoiceId, syncStatus, "
+                     "lastModified) VALUES ('l1', 'ghost', 'ghost-piece', 'p', 'n', 9, 10.005, 0, 's1', 0, "
+                     "'2025-01-01T00:00:00.000')");
+        }
+        QProcess check;
+        check.start(checkBinary, {store});
+        ASSERT_TRUE(check.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(check.readAllStandardOutput()).toStdString(), c.expected);
+        EXPECT_EQ(check.exitCode(), c.code);
+    }
 }

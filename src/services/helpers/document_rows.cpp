@@ -1,5 +1,6 @@
 #include "services/helpers/document_rows.h"
 
+#include "models/rounding_item.h"
 #include "services/database.h"
 #include "services/helpers/document_support.h"
 #include "services/row_readers.h"
@@ -76,9 +77,12 @@ QHash<QString, int> DocumentRows<Document, Line>::lineCounts(const QStringList &
     const auto &table = tableOf<Document, Line>();
     QHash<QString, int> counts;
     DocumentSupport::forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
+        // A rounding line is no line of goods or services.
         auto st = m_db.prepare(std::string("SELECT invoiceId, COUNT(*) FROM ") + table.lines + " WHERE invoiceId IN ("
-                               + marks + ") GROUP BY invoiceId");
-        st.bindAll(args);
+                               + marks + ") AND item != ? GROUP BY invoiceId");
+        Json all = args;
+        all.push_back(ss(RoundingLine::kItemId));
+        st.bindAll(all);
         while (st.step())
             counts.insert(st.text(0), int(st.integer(1)));
     });
