@@ -5,6 +5,7 @@
 #include "utils/app_paths.h"
 #include "documents/doc_format.h"
 #include "documents/invoice_80_parts.h"
+#include "documents/purchase_paper.h"
 #include "documents/sale_paper.h"
 #include "utils/double_actions.h"
 
@@ -36,15 +37,22 @@ QString Invoice80::createBuy(const Buy &buy, const QByteArray &currencySymbol, c
     e.push_back(rule(4, 0.3, grey, W));
     e.push_back(labelRow(QStringLiteral("invNo"), buy.invoiceNo));
 
-    // A return brings money back: its lines (stored with positive quantities) and its
-    // totals print below zero, by the sale papers' rule for a return.
-    const auto shown = [&buy](double amount) { return SalePaper::signedAmount(buy.type, amount); };
+    // A return brings money back: its quantities and amounts print below zero, its unit
+    // prices as they were bought, by the sale papers' rule for a return. Quantity × price
+    // with tax is the line's amount (a price with more than two decimals prints up to
+    // four); the purchase's discount with its tax and the rounding line stand on rows of
+    // their own under the lines, so that the table comes to the total
+    // (PurchasePaper::rollLines).
+    const auto shown = [&buy](double amount) { return PurchasePaper::signedAmount(buy, amount); };
+    const PurchasePaper::Lines table = PurchasePaper::rollLines(buy);
     std::vector<ItemRow> rows;
-    // Quantity × price with tax is the line's amount: a price with more than two
-    // decimals prints up to four.
-    for (const BuyItem &line : buy.items)
-        rows.push_back({DoubleActions::formatCurrency(shown(line.total())),
-                        SalePaper::priceText(shown(line.price + line.tax)), removeZero(line.qty), line.name});
+    for (const PurchasePaper::Line &line : table.lines)
+        rows.push_back({DoubleActions::formatCurrency(line.amount), SalePaper::priceText(line.price),
+                        removeZero(line.qty), buy.items[line.index].name});
+    if (table.discount != 0)
+        rows.push_back({.total = DoubleActions::formatCurrency(table.discount), .labelKey = QStringLiteral("discountWithTax")});
+    if (table.rounds)
+        rows.push_back({.total = DoubleActions::formatCurrency(table.rounding), .labelKey = QStringLiteral("rounding")});
     e.push_back(itemTable(rows));
     const double tax = shown(buy.tax), discount = shown(buy.discount), total = shown(buy.total);
     if (tax != 0)

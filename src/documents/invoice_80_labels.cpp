@@ -87,7 +87,7 @@ const Table &arabicTable()
         {"itemsTax", "ضريبة البضائع"},
         {"discount", "الخصم"},
         {"discountWithTax", "الخصم شامل الضريبة"},
-        {"rounding", "فرق التقريب"},
+        {"rounding", "تقريب"},
         {"tax", "الضريبة"},
         {"totalPrice", "الإجمالي"},
         {"ePayment", "الدفع الإلكتروني"},

@@ -59,21 +59,23 @@ QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &de
     // Every amount has two decimals and the table multiplies out and adds up by hand:
     // each line its quantity times its unit price with tax before any discount (the price
     // it sold at), then one row of the discounts with their tax, a line's own and the
-    // invoice's shared out, as the lines leave the total (SalePaper::rollLines). Shared
-    // out over the unit prices instead, an invoice discount printed them to four decimals.
+    // invoice's shared out, and one of the rounding line, as the lines leave the total
+    // (SalePaper::rollLines). Shared out over the unit prices instead, an invoice discount
+    // printed them to four decimals; the rounding line is no item and prints no quantity,
+    // price or rate.
     std::vector<ItemRow> rows;
     const bool arabic = Language::isArabic();
     const SalePaper::RollLines roll = SalePaper::rollLines(sell);
-    for (qsizetype i = 0; i < sell.items.size(); ++i) {
-        const SellItem &line = sell.items[i];
-        const SalePaper::RollLine &r = roll.lines[i];
+    for (const SalePaper::RollLine &r : roll.lines) {
+        const SellItem &line = sell.items[r.index];
         rows.push_back({DoubleActions::formatCurrency(r.amount), SalePaper::priceText(r.price), removeZero(line.qty),
                         SalePaper::lineName(line, sell.type, arabic, true),
                         SalePaper::nameIsRightToLeft(line, sell.type, arabic)});
     }
-    if (roll.rest != 0)
-        rows.push_back({.total = DoubleActions::formatCurrency(roll.rest),
-                        .labelKey = roll.discounted ? QStringLiteral("discountWithTax") : QStringLiteral("rounding")});
+    if (roll.discount != 0)
+        rows.push_back({.total = DoubleActions::formatCurrency(roll.discount), .labelKey = QStringLiteral("discountWithTax")});
+    if (roll.rounding != 0)
+        rows.push_back({.total = DoubleActions::formatCurrency(roll.rounding), .labelKey = QStringLiteral("rounding")});
     e.push_back(itemTable(rows));
     if (sell.tax > 0)
         e.push_back(space(4));

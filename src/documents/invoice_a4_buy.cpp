@@ -10,6 +10,7 @@
 #include "documents/doc_format.h"
 #include "documents/doc_image.h"
 #include "documents/pdf_document.h"
+#include "documents/purchase_paper.h"
 #include "documents/sale_paper.h"
 #include "utils/double_actions.h"
 
@@ -75,14 +76,8 @@ DocNodePtr shopHeader(const Device &device, const QImage &logo)
     return row(std::move(parts), {.main = Main::Center, .cross = Cross::Start, .rtl = true});
 }
 
-// A return brings money back: its figures print below zero (its lines are stored with
-// positive quantities, its header below zero), by the sale papers' rule for a return.
-double shownAmount(const Buy &buy, double amount)
-{
-    return SalePaper::signedAmount(buy.type, amount);
-}
-
-DocNodePtr lineTable(const Buy &buy, const QList<BuyItem> &lines, int firstRow)
+DocNodePtr lineTable(const Buy &buy, const QList<PurchasePaper::Line> &lines, int firstRow, double rounding,
+                     bool roundingRow)
 {
     // Columns from the left: total, price, quantity, name, "#"; each as wide as its
     // content, then stretched to the page.
@@ -98,19 +93,24 @@ DocNodePtr lineTable(const Buy &buy, const QList<BuyItem> &lines, int firstRow)
         return box(text(value, bold(11, align, dir)),
                    {.padding = all(1), .fillWidth = true, .align = align | Qt::AlignVCenter});
     };
+    const auto money = [](double amount) {
+        return DocFormat::ltr(DoubleActions::formatCurrency(amount)) + QStringLiteral("  ") + kRiyal;
+    };
     for (int i = 0; i < lines.size(); ++i) {
-        const BuyItem &line = lines[i];
+        const PurchasePaper::Line &line = lines[i];
         // Quantity × price is the line's amount: a price with more than two decimals
         // prints up to four.
-        const QString price =
-            DocFormat::ltr(SalePaper::priceText(shownAmount(buy, line.price))) + QStringLiteral("  ") + kRiyal;
-        const QString total = DocFormat::ltr(DoubleActions::formatCurrency(shownAmount(buy, line.price * line.qty)))
-                              + QStringLiteral("  ") + kRiyal;
-        table->addRow({cell(total, Qt::AlignHCenter, Dir::Rtl), cell(price, Qt::AlignHCenter, Dir::Rtl),
+        const QString price = DocFormat::ltr(SalePaper::priceText(line.price)) + QStringLiteral("  ") + kRiyal;
+        table->addRow({cell(money(line.amount), Qt::AlignHCenter, Dir::Rtl), cell(price, Qt::AlignHCenter, Dir::Rtl),
                        cell(DocFormat::shortest(line.qty), Qt::AlignHCenter, Dir::Ltr),
-                       cell(QStringLiteral("  ") + line.name, Qt::AlignRight, Dir::Rtl),
+                       cell(QStringLiteral("  ") + buy.items[line.index].name, Qt::AlignRight, Dir::Rtl),
                        cell(QString::number(firstRow + i), Qt::AlignHCenter, Dir::Ltr)});
     }
+    // The rounding line: what the printed lines leave of the net amount; no quantity,
+    // price or number.
+    if (roundingRow)
+        table->addRow({cell(money(rounding), Qt::AlignHCenter, Dir::Rtl), space(0), space(0),
+                       cell(QStringLiteral("  تقريب / Rounding"), Qt::AlignRight, Dir::Rtl), space(0)});
     return table;
 }
 
@@ -119,8 +119,9 @@ DocNodePtr footer(const Buy &buy, const Device &device, const QString &qrText)
     auto totals = std::make_shared<DocTable>(std::vector<double>{1, 1},
                                              DocTableStyle{.outer = solid(1.5), .horizontal = solid(1.5),
                                                            .vertical = solid(1.5)});
-    const double discount = shownAmount(buy, buy.discount), tax = shownAmount(buy, buy.tax),
-                 total = shownAmount(buy, buy.total);
+    // A return brings money back: its totals print below zero (PurchasePaper).
+    const double discount = PurchasePaper::signedAmount(buy, buy.discount),
+                 tax = PurchasePaper::signedAmount(buy, buy.tax), total = PurchasePaper::signedAmount(buy, buy.total);
     if (discount != 0) {
         totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الإجمالي"), total + discount));
         totals->addRow(InvoiceA4::valPriceWidget(QStringLiteral("الخصم"), discount));
@@ -157,14 +158,23 @@ QString InvoiceA4::createBuy(const Buy &buy, const Device &device, const QByteAr
                              const QString &outputPath)
 {
     const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("invoice.pdf")) : outputPath;
-    QList<QList<BuyItem>> runs;
-    for (qsizetype i = 0; i < buy.items.size(); i += linesPerPage)
-        runs.append(buy.items.mid(i, linesPerPage));
+    // The lines, then the rounding line's row in the place of a line (PurchasePaper::a4Lines).
+    const PurchasePaper::Lines table = PurchasePaper::a4Lines(buy);
+    const qsizetype rows = table.lines.size() + (table.rounds ? 1 : 0);
+    struct Run
+    {
+        QList<PurchasePaper::Line> lines;
+        bool rounding = false;
+        qsizetype size() const { return lines.size() + (rounding ? 1 : 0); }
+    };
+    QList<Run> runs;
+    for (qsizetype i = 0; i < rows; i += linesPerPage)
+        runs.append({table.lines.mid(i, linesPerPage), table.rounds && i + linesPerPage >= rows});
     if (runs.isEmpty())
-        runs.append(QList<BuyItem>());
+        runs.append(Run{});
     const bool footerPage = runs.last().size() > linesWithFooter;
     if (footerPage)
-        runs.append(QList<BuyItem>());
+        runs.append(Run{});
     const int pages = int(runs.size());
 
     const QString number = buy.invoiceNo.mid(buy.invoiceNo.lastIndexOf(QLatin1Char('-')) + 1);
@@ -189,7 +199,8 @@ QString InvoiceA4::createBuy(const Buy &buy, const Device &device, const QByteAr
                                        half(QStringLiteral("Vat No"), buy.supplierTaxNo.value_or(QString()),
                                             QStringLiteral("رقم الضريبي")))});
         std::vector<DocNodePtr> parts{shopHeader(device, picture), invoice, space(5), supplier, space(5),
-                                      lineTable(buy, runs[p], p * linesPerPage + 1)};
+                                      lineTable(buy, runs[p].lines, p * linesPerPage + 1, table.rounding,
+                                                runs[p].rounding)};
         if (p == pages - 1) {
             parts.push_back(flexSpace());
             parts.push_back(footer(buy, device, qrText));

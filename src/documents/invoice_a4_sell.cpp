@@ -207,8 +207,15 @@ DocNodePtr customerBlock(const Sell &sell)
                {.padding = all(8), .border = frame(solid(0.5), 2), .fillWidth = true});
 }
 
-DocNodePtr lineTable(const QString &type, const QList<SellItem> &lines, int firstRow, double rowHeight,
-                     bool discounts)
+// One row of the line table: a line of the document, or (no line) its Rounding row.
+struct TableRow
+{
+    const SellItem *line = nullptr;
+    int number = 0;
+};
+
+DocNodePtr lineTable(const QString &type, const QList<TableRow> &rows, const SalePaper::RoundingRow &rounding,
+                     double rowHeight, bool discounts)
 {
     // Columns from the left: total, tax, discount (when a line of the document has one),
     // price, quantity, name, "#" (the table reads from the right); widths are fractions
@@ -240,14 +247,27 @@ DocNodePtr lineTable(const QString &type, const QList<SellItem> &lines, int firs
         return box(std::move(node), {.padding = {0, 0, right, 0}, .fillWidth = true, .align = Qt::AlignCenter});
     };
     const auto amount = [&](double value) { return centred(text(DoubleActions::formatCurrency(value), figure), 10); };
+    const auto nameCell = [](const QString &name, bool rightToLeft) {
+        return box(text(name, {.size = 11, .bold = true, .align = Qt::AlignRight, .dir = rightToLeft ? Dir::Rtl : Dir::Ltr,
+                               .oneLine = true}),
+                   {.padding = {4, 0, 10, 0}, .fillWidth = true, .align = Qt::AlignRight | Qt::AlignVCenter});
+    };
     const bool arabic = Language::isArabic();
-    for (int i = 0; i < lines.size(); ++i) {
-        const SellItem &line = lines[i];
-        auto name = box(text(SalePaper::lineName(line, type, arabic, false),
-                             {.size = 11, .bold = true, .align = Qt::AlignRight,
-                              .dir = SalePaper::nameIsRightToLeft(line, type, arabic) ? Dir::Rtl : Dir::Ltr,
-                              .oneLine = true}),
-                        {.padding = {4, 0, 10, 0}, .fillWidth = true, .align = Qt::AlignRight | Qt::AlignVCenter});
+    for (const TableRow &row : rows) {
+        if (!row.line) {
+            // The rounding line: its figures and what the printed lines leave of the
+            // totals, under the lines; no quantity, price or number.
+            std::vector<DocNodePtr> cells{amount(rounding.total), amount(rounding.tax)};
+            if (discounts)
+                cells.push_back(amount(rounding.discount));
+            cells.push_back(space(0));
+            cells.push_back(space(0));
+            cells.push_back(nameCell(QStringLiteral("تقريب / Rounding"), true));
+            cells.push_back(space(0));
+            table->addRow(cells, rowHeight);
+            continue;
+        }
+        const SellItem &line = *row.line;
         // A refund's lines print below zero like its totals, whatever sign it stored them with.
         const SalePaper::LineFigures f = SalePaper::lineFigures(line, type);
         std::vector<DocNodePtr> cells{amount(f.total), amount(f.tax)};
@@ -255,8 +275,9 @@ DocNodePtr lineTable(const QString &type, const QList<SellItem> &lines, int firs
             cells.push_back(amount(f.discount));
         cells.push_back(centred(text(SalePaper::priceText(f.price), figure), 10));
         cells.push_back(centred(text(DocFormat::shortest(line.qty), figure), 0));
-        cells.push_back(name);
-        cells.push_back(centred(text(QString::number(firstRow + i), figure), 0));
+        cells.push_back(nameCell(SalePaper::lineName(line, type, arabic, false),
+                                 SalePaper::nameIsRightToLeft(line, type, arabic)));
+        cells.push_back(centred(text(QString::number(row.number), figure), 0));
         table->addRow(cells, rowHeight);
     }
     return table;
@@ -310,8 +331,17 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
                               std::optional<qint64> orderNo, const QString &outputPath)
 {
     const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("invoice.pdf")) : outputPath;
-    QList<QList<SellItem>> runs = Subliting::chunkArray(sell.items, qsizetype(linesPerPage));
-    runs.removeIf([](const QList<SellItem> &run) { return run.isEmpty(); });
+    // The lines, numbered, then the rounding line's row (SalePaper::a4Rounding) in the
+    // place of a line: 12 rows a page.
+    const SalePaper::RoundingRow rounding = SalePaper::a4Rounding(sell);
+    QList<TableRow> rows;
+    for (const SellItem &line : sell.items)
+        if (!line.isRounding())
+            rows.append({&line, int(rows.size()) + 1});
+    if (rounding.shown)
+        rows.append(TableRow{});
+    QList<QList<TableRow>> runs = Subliting::chunkArray(rows, qsizetype(linesPerPage));
+    runs.removeIf([](const QList<TableRow> &run) { return run.isEmpty(); });
 
     const double bodyWidth = W - 20;
     const double sectionWidth = bodyWidth - 15 - 45;
@@ -321,7 +351,9 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
     const QImage picture = DocImage::decode(logo);
     // Every page has the discount column when a line of the document has a discount.
     const bool discounts =
-        std::any_of(sell.items.cbegin(), sell.items.cend(), [](const SellItem &line) { return line.discount != 0; });
+        rounding.discount != 0
+        || std::any_of(sell.items.cbegin(), sell.items.cend(),
+                       [](const SellItem &line) { return !line.isRounding() && line.discount != 0; });
     for (int p = 0; p < pages; ++p) {
         auto header = headerBand(device, picture, sell, orderNo, p + 1, pages);
         auto heading = title(sell);
@@ -334,9 +366,9 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
             above += node->measure(sectionWidth).height();
         const double area = std::max(0.0, std::min(tableAreaHeight, bodyHeight - above));
         // Should a full page of rows not fit there, every page gets lower rows.
-        const double headingRow = lineTable(sell.type, {}, 0, 0, discounts)->measure(sectionWidth).height();
+        const double headingRow = lineTable(sell.type, {}, rounding, 0, discounts)->measure(sectionWidth).height();
         const double rowHeight = std::clamp((area - headingRow) / linesPerPage, 16.0, lineHeight);
-        auto lines = box(lineTable(sell.type, runs[p], int(linesPerPage) * p + 1, rowHeight, discounts),
+        auto lines = box(lineTable(sell.type, runs[p], rounding, rowHeight, discounts),
                          {.height = area, .fillWidth = true, .align = Qt::AlignTop | Qt::AlignRight});
         auto body = column({header, heading, customer, lines, foot}, {.cross = Doc::Cross::Stretch});
         auto page = box(body, {.padding = {15, 0, 45, 0}, .width = bodyWidth, .height = bodyHeight});

@@ -63,6 +63,11 @@ AmountSummary summary(const Sell &sell)
     return lines.total == stored.total && lines.tax == stored.tax ? lines : stored;
 }
 
+double storedToPaper(const QString &type)
+{
+    return type == kCreditNote ? -1 : 1;
+}
+
 double unitAmount(double unit, double qty, double total)
 {
     const bool negative = (total < 0) != (qty < 0);
@@ -132,9 +137,28 @@ bool nameIsRightToLeft(const SellItem &line, const QString &type, bool arabic)
     return (isAdjustment(type) && namesInEnglish(line, arabic) ? *line.nameEn : line.name).isRightToLeft();
 }
 
+namespace {
+
+// A whole-cent figure of a rounding line (its figures are differences in whole cents) in
+// the paper's sign.
+double roundingFigure(FineAmount::Fine figure, const QString &type)
+{
+    return storedToPaper(type) * AmountSummary::amount(FineAmount::cents(figure));
+}
+
+} // namespace
+
 LineFigures lineFigures(const SellItem &line, const QString &type)
 {
     LineFigures f;
+    if (line.isRounding()) {
+        // No quantity, no price: its figures as they stand.
+        const SellItem::Figures exact = line.figures();
+        f.discount = roundingFigure(exact.discount, type);
+        f.tax = roundingFigure(exact.tax, type);
+        f.total = roundingFigure(exact.value(), type);
+        return f;
+    }
     f.qty = line.qty;
     // The unit price takes its sign from the line's total before rounding: a returned
     // line of a fraction of a cent prints its price as the other returned lines do. The
@@ -156,25 +180,66 @@ LineFigures lineFigures(const SellItem &line, const QString &type)
     return f;
 }
 
+RoundingRow a4Rounding(const Sell &sell)
+{
+    RoundingRow row;
+    Money::Cents discount = 0, tax = 0, total = 0;
+    for (const SellItem &line : sell.items) {
+        if (line.isRounding()) {
+            row.shown = true;
+            continue;
+        }
+        const LineFigures f = lineFigures(line, sell.type);
+        discount += Money::cents(f.discount);
+        tax += Money::cents(f.tax);
+        total += Money::cents(f.total);
+    }
+    if (!row.shown)
+        return row;
+    const AmountSummary totals = summary(sell);
+    row.discount = AmountSummary::amount(totals.discount - discount);
+    row.tax = AmountSummary::amount(totals.tax - tax);
+    row.total = AmountSummary::amount(totals.total - total);
+    return row;
+}
+
 RollLines rollLines(const Sell &sell)
 {
     RollLines roll;
     Money::Cents amounts = 0;
-    for (const SellItem &line : sell.items) {
+    Money::Cents rounding = 0;
+    bool discounted = false;
+    bool roundingDiscount = false;
+    for (qsizetype i = 0; i < sell.items.size(); ++i) {
+        const SellItem &line = sell.items[i];
+        if (line.isRounding()) {
+            rounding += Money::cents(lineFigures(line, sell.type).total);
+            roundingDiscount = roundingDiscount || line.discount != 0;
+            continue;
+        }
         RollLine r;
+        r.index = i;
         r.qty = line.qty;
         r.price = printedPrice(unitAmount(line.priceWithTax(), line.qty, signedAmount(sell.type, line.totalPrice())));
         const Money::Cents amount = Money::cents(r.qty * r.price);
         r.amount = AmountSummary::amount(amount);
         amounts += amount;
-        roll.discounted = roll.discounted || line.discount != 0;
+        discounted = discounted || line.discount != 0;
         roll.lines.append(r);
     }
     if (sell.items.isEmpty())
         return roll;
     const AmountSummary totals = summary(sell);
-    roll.discounted = roll.discounted || totals.discount != 0;
-    roll.rest = AmountSummary::amount(totals.total - amounts);
+    // A discount the lines do not carry (a document stored before they did) is one all
+    // the same; the rounding line's own is a rounding.
+    discounted = discounted || (totals.discount != 0 && !roundingDiscount);
+    const Money::Cents rest = totals.total - amounts;
+    if (discounted) {
+        roll.discount = AmountSummary::amount(rest - rounding);
+        roll.rounding = AmountSummary::amount(rounding);
+    } else {
+        roll.rounding = AmountSummary::amount(rest);
+    }
     return roll;
 }
 

@@ -13,6 +13,18 @@ struct SellItem;
 // A stored credit note keeps positive amounts and a return negative ones; the paper
 // decides by the type: a return and a credit note give money back and print every
 // amount below zero, a debit note above zero, a sale as it is stored.
+//
+// The rounding line (SellItem::isRounding: what a return or a note's lines do not come
+// to of its header, in whole cents) is never printed as a line: no quantity, unit price
+// or rate. The totals block reads it as it reads every line, as the header counts it:
+// its price (its net before its discount) in the subtotal, its discount in the discount,
+// its tax in the tax, so that the block is the stored header and
+//   subtotal - discount + tax = total
+// with no row of its own. The tables of lines show it instead, as a "Rounding" row under
+// the lines carrying what the printed lines leave of those totals (its own figures, and
+// the cents the lines' figures lose each rounded to the cent), so that the tables'
+// columns add up by hand to the totals block: on the 80 mm roll its amount with tax
+// (rollLines), on the A4 paper its discount, tax and amount (a4Rounding).
 namespace SalePaper {
 
 // A return or a credit note.
@@ -32,6 +44,11 @@ double netDiscount(const Sell &sell);
 // to the stored total and tax; else the stored figures with the discount netDiscount
 // gives.
 AmountSummary summary(const Sell &sell);
+// The factor that takes a figure as the document stores it to the paper's sign: -1 on a
+// credit note (stored above zero, printed below), 1 otherwise. A rounding line's figures
+// may have either sign whatever the document's kind: they print with this factor, not
+// signedAmount.
+double storedToPaper(const QString &type);
 // A unit figure (price, price with tax) of a line printed beside its quantity and
 // total: the sign that makes quantity times it carry the total's sign (a return's
 // quantity is stored below zero, a credit note's price difference above it).
@@ -70,6 +87,8 @@ bool nameIsRightToLeft(const SellItem &line, const QString &type, bool arabic);
 // tax the tax after the discount. The discount is what the quantity × price, the tax
 // and the total leave; on a line without one the tax is what the total and the quantity
 // × price leave (each rounded on its own could be a cent apart).
+// A rounding line gives its own figures with the paper's sign (storedToPaper) and no
+// quantity or price.
 struct LineFigures
 {
     double qty = 0;
@@ -80,30 +99,49 @@ struct LineFigures
 };
 LineFigures lineFigures(const SellItem &line, const QString &type);
 
+// The A4 paper's Rounding row, under the last line on the last page, with the paper's
+// signs: what the lines it prints (every line but the rounding line, lineFigures) leave
+// of the totals block's discount, tax and total (summary), so that each column adds up
+// to it. The row stands on the paper of a document with a rounding line; it prints no
+// quantity and no price.
+struct RoundingRow
+{
+    bool shown = false;
+    double discount = 0;
+    double tax = 0;
+    double total = 0;
+};
+RoundingRow a4Rounding(const Sell &sell);
+
 // What the 80 mm roll prints in its table of lines, with the paper's signs, every amount
 // in whole cents, so that it multiplies out and adds up by hand. Its columns carry tax.
-// Each line reads its unit price with tax before any discount (the price the item sold
-// at, as the selling screen showed it) and the quantity times that price as printed:
+// Each line but the rounding line reads its unit price with tax before any discount (the
+// price the item sold at, as the selling screen showed it) and the quantity times that
+// price as printed:
 //   quantity × price = amount.
 // The discounts (a line's own and its share of an invoice discount are one figure there,
 // as the selling screen's discount field holds them, with their tax) are not shared out
 // over the unit prices, which would print them to four decimals, but stand on a row of
-// their own under the lines: what the lines' amounts leave of the document's total as
-// the totals under them print it, so that
-//   the lines' amounts + the discount row = the total.
-// On a document without a discount that row is there only when the lines' amounts, each
-// rounded to the cent, miss its total by a cent (weighed quantities): the rounding.
+// their own under the lines; the rounding line's amount stands on a "Rounding" row under
+// them, so that
+//   the lines' amounts + the discount row + the rounding row = the total
+// as the totals under them print it. The discount row is what the lines' amounts and the
+// rounding line leave of the total. On a document without a discount there is no
+// discount row, and the rounding row is what the lines' amounts leave of the total: the
+// rounding line's amount and the cents the lines' amounts, each rounded to the cent, may
+// miss (weighed quantities).
 struct RollLine
 {
+    qsizetype index = 0; // the line's place in the document
     double qty = 0;
     double price = 0;  // as priceText prints it
     double amount = 0; // the quantity × the price as printed, to the cent
 };
 struct RollLines
 {
-    QList<RollLine> lines;
-    double rest = 0;         // the total less the lines' amounts; 0: no row
-    bool discounted = false; // the rest is the document's discount, else its rounding
+    QList<RollLine> lines;   // every line but the rounding line, in the document's order
+    double discount = 0;     // the discounts row; 0: no row
+    double rounding = 0;     // the rounding row; 0: no row
 };
 RollLines rollLines(const Sell &sell);
 

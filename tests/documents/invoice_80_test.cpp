@@ -332,9 +332,10 @@ TEST_F(Receipt80, PurchaseReceipt)
     EXPECT_TRUE(pdf.has(QStringLiteral("Tax Invoice")));
 }
 
-// A purchase return brings money back: its lines (stored with positive quantities) and
-// its totals (stored below zero) print below zero, as a sale return's do, instead of a
-// paper without any total.
+// A purchase return brings money back: its quantities (stored above zero) and its
+// amounts and totals (stored below zero) print below zero, its unit prices as they were
+// bought, as a sale return's do; the purchase's discount with its tax stands on a row
+// under the lines, so that the table comes to the total.
 TEST_F(Receipt80, APurchaseReturnPrintsItsFiguresBelowZero)
 {
     // Three at 20 + 3 tax back, with 5.00 of the purchase's discount: -64.00.
@@ -343,23 +344,26 @@ TEST_F(Receipt80, APurchaseReturnPrintsItsFiguresBelowZero)
     buy.discount = -5;
     buy.total = -64;
     const PdfContent pdf = purchase(buy);
-    EXPECT_TRUE(pdf.has(QStringLiteral("-69.00 -23.00 3 Line 1")));
+    EXPECT_TRUE(pdf.has(QStringLiteral("-69.00 23.00 -3 Line 1"))) << pdf.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(pdf.has(QStringLiteral("5.00 Discount incl. Tax")));
     for (const char *figure : {"-60.00", "-5.00", "-9.00", "-64.00"})
         EXPECT_TRUE(pdf.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
     for (const char *label : {"Items Tax", "Price", "Discount", "Tax", "Total"})
         EXPECT_TRUE(pdf.has(QString::fromLatin1(label))) << label;
     EXPECT_TRUE(pdf.has(QStringLiteral("إرجاع")));
 
-    // A purchase keeps its figures above zero.
+    // A purchase keeps its figures above zero; only the discount row takes off.
     buy.type = QStringLiteral("Cash");
     buy.tax = 9;
     buy.discount = 5;
     buy.total = 64;
     const PdfContent bought = purchase(buy);
     EXPECT_TRUE(bought.has(QStringLiteral("69.00 23.00 3 Line 1")));
+    EXPECT_TRUE(bought.has(QStringLiteral("-5.00 Discount incl. Tax")));
     for (const char *figure : {"60.00", "5.00", "9.00", "64.00"})
         EXPECT_TRUE(bought.pageHasFigure(0, QString::fromLatin1(figure))) << figure;
-    EXPECT_FALSE(bought.has(QStringLiteral("-")));
+    for (const char *figure : {"69.00", "23.00", "60.00", "9.00", "64.00"})
+        EXPECT_FALSE(bought.has(QStringLiteral("-") + QString::fromLatin1(figure))) << figure;
 }
 
 TEST_F(Receipt80, KitchenOrder)

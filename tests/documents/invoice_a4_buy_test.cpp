@@ -105,8 +105,8 @@ TEST_F(PurchaseA4, EveryLineMultipliesOut)
     EXPECT_TRUE(pdf.pageHasFigure(0, QStringLiteral("20.00")));
 }
 
-// A return brings money back: its lines (stored with positive quantities) and its
-// totals (stored below zero) print below zero, instead of a paper without any total.
+// A return brings money back: its quantities (stored above zero), amounts and totals
+// (stored below zero) print below zero, its unit prices as they were bought.
 // (The reader gives the cells of the right-to-left table in visual order: "-60.00  ر.س"
 // comes out as "س.ر- 60.00" in a line, "-9.00 ر.س" as "00.9 -ر.س" in the totals.)
 TEST_F(PurchaseA4, ReturnAndMissingData)
@@ -122,8 +122,8 @@ TEST_F(PurchaseA4, ReturnAndMissingData)
     EXPECT_FALSE(pdf.has(QStringLiteral("310122393500003")));
     // Only the supplier box names a VAT number.
     EXPECT_EQ(pdf.count(0, QStringLiteral("Vat No")), 1);
-    // The line: 3 at 20.00, 60.00; then the tax and the total.
-    EXPECT_TRUE(pdf.has(QStringLiteral("س.ر- 60.00 س.ر- 20.00 3.0 Line 1")));
+    // The line: 3 back at 20.00, -60.00; then the tax and the total.
+    EXPECT_TRUE(pdf.has(QStringLiteral("س.ر- 60.00 س.ر 20.00 -3.0 Line 1"))) << pdf.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(pdf.has(QStringLiteral("الضريبه 00.9 -ر.س")));
     EXPECT_TRUE(pdf.has(QStringLiteral("00.69 -ر.س")));
     EXPECT_FALSE(pdf.has(QStringLiteral("الخصم")));

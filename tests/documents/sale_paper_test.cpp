@@ -157,9 +157,10 @@ TEST(SalePaperLines, TheRollsLinesMultiplyOutAndAddUp)
             EXPECT_EQ(double(Money::cents(r.amount)) / 100, r.amount);
             amounts += Money::cents(r.amount);
         }
-        EXPECT_EQ(Money::cents(roll.rest), Money::cents(c.rest));
-        EXPECT_EQ(roll.discounted, c.discounted);
-        EXPECT_EQ(amounts + Money::cents(roll.rest), SalePaper::summary(c.sell).total);
+        // The rest is one row: the discounts, or on an undiscounted document the rounding.
+        EXPECT_EQ(Money::cents(c.discounted ? roll.discount : roll.rounding), Money::cents(c.rest));
+        EXPECT_EQ(c.discounted ? roll.rounding : roll.discount, 0);
+        EXPECT_EQ(amounts + Money::cents(roll.discount) + Money::cents(roll.rounding), SalePaper::summary(c.sell).total);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "documents/summaries/enhanced_inventory_utils.h"
 
 #include "models/display_name.h"
+#include "models/rounding_line.h"
 #include "utils/date_time.h"
 #include "utils/job_token.h"
 #include "utils/money.h"
@@ -52,6 +53,9 @@ public:
             m_counts.push_back(!isReturn);
             const double sign = isReturn && negateReturns ? -1.0 : 1.0;
             for (const auto &line : d->items) {
+                // A document's rounding line is no item's (isMatchingItem).
+                if (line.isRounding())
+                    continue;
                 const int index = int(m_lines.size());
                 const double qty = sign * line.qty;
                 m_lines.push_back({document, qty * factors.value(line.unit, 1.0), qty * line.price});
@@ -283,6 +287,8 @@ std::vector<InventoryItemReport> inventoryRanked(const std::vector<InventoryItem
 bool EnhancedInventoryUtils::isMatchingItem(const Item &item, const QString &lineItemId, const QString &lineName,
                                             const std::optional<QString> &lineNameEn)
 {
+    if (RoundingLine::isRounding(lineItemId))
+        return false;
     if (item.id && lineItemId == *item.id)
         return true;
     if (lineName == item.name)

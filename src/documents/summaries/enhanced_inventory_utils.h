@@ -18,7 +18,9 @@
 // memory; holds no state.
 //
 // How lines count:
-// - a line belongs to an item by its item id or by its names (see isMatchingItem);
+// - a line belongs to an item by its item id or by its names (see isMatchingItem); a
+//   document's rounding line (RoundingLine) belongs to none, whatever an item is named:
+//   it moves no goods, and no item report counts it;
 // - its quantity is converted to the item's primary unit: qty x the factor of the
 //   line's unit (a primary unit's factor is 1; a unit not known takes 1); its value
 //   is its qty x price as written, so averages and the unit cost are prices per
@@ -57,7 +59,8 @@ public:
     // Whether a line (its item id, name and English name) belongs to the item: the
     // same id; the same name; the same English name (both present); the item's English
     // name equal to the line's name; the line's English name equal to the item's name.
-    // Present: neither missing nor empty; comparisons are exact.
+    // Present: neither missing nor empty; comparisons are exact. A rounding line's reserved
+    // service belongs to no item.
     static bool isMatchingItem(const Item &item, const QString &lineItemId, const QString &lineName,
                                const std::optional<QString> &lineNameEn);
 
