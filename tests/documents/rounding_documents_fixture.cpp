@@ -35,12 +35,22 @@ BuyItem bought(const char *name, double qty, double price, double tax)
     return line;
 }
 
+// Differences in whole cents, as most rounding lines carry them.
+struct Cents
+{
+    Money::Cents value = 0, tax = 0, discount = 0;
+    RoundingLine::Differences fine() const
+    {
+        return {FineAmount::ofCents(value), FineAmount::ofCents(tax), FineAmount::ofCents(discount)};
+    }
+};
+
 // The document of the lines with a rounding line of the differences (a refund's
 // positive) at `at`, its header what they all come to.
-Sell sale(const QString &type, QList<SellItem> lines, const RoundingLine::Differences &d, qsizetype at = -1)
+Sell sale(const QString &type, QList<SellItem> lines, const Cents &d, qsizetype at = -1)
 {
     Sell s = Samples::sell(0, type);
-    SellItem rounding = RoundingLine::saleLine(d);
+    SellItem rounding = RoundingLine::saleLine(d.fine());
     // A return's lines are stored below zero, its rounding line too.
     if (type == QLatin1String("Return"))
         rounding.qty = -1;
@@ -55,10 +65,10 @@ Sell sale(const QString &type, QList<SellItem> lines, const RoundingLine::Differ
 
 // A purchase return of the lines (stored above zero) with a rounding line of the
 // differences and the purchase's discount share, its header below zero.
-Buy purchaseReturn(QList<BuyItem> lines, const RoundingLine::Differences &d, double discount = 0)
+Buy purchaseReturn(QList<BuyItem> lines, const Cents &d, double discount = 0)
 {
     Buy b = Samples::buy(0, QStringLiteral("Return"));
-    lines.append(RoundingLine::purchaseLine(d));
+    lines.append(RoundingLine::purchaseLine(d.fine()));
     b.items = lines;
     const BuyItemList::Header header = BuyItemList::header(lines, discount, b.type);
     b.total = -header.total;

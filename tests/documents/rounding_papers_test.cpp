@@ -175,7 +175,7 @@ TEST_F(RoundingPapers, AReturnsQuantitiesPrintTheirSignAsItsAmountsDo)
 TEST_F(RoundingPapers, NoListOfLinesTakesTheRoundingLineForAnItem)
 {
     QList<SellItem> lines = Samples::sell(1).items;
-    lines.append(RoundingLine::saleLine({1, 0, 0}));
+    lines.append(RoundingLine::saleLine({FineAmount::ofCents(1), 0, 0}));
     const PdfContent ticket = readPdf(Invoice80::createKitchenOrder(std::nullopt, m_device, lines, 3));
     EXPECT_TRUE(ticket.has(QStringLiteral("Item 1")));
     EXPECT_FALSE(ticket.has(QStringLiteral("تقريب")));
