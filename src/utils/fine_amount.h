@@ -8,7 +8,7 @@
 
 // Money in billionths of the currency unit and quantities in whole thousandths, held in
 // integers: every figure the program decides (a line's amount, tax and discount, a
-// document's header, what is left of it, where a leftover cent goes, the stock after a
+// document's header, what is left of it, what a rounding line carries, the stock after a
 // movement) is worked in these units, from the doubles read (each taken as the decimal it
 // stands for, its shortest decimal form as the one rounding of money reads it, to the
 // billionth or thousandth: 427570000.36 is 427570000.360000000, not the
