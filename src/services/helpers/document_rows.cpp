@@ -1,5 +1,6 @@
 #include "services/helpers/document_rows.h"
 
+#include "models/rounding_line.h"
 #include "services/database.h"
 #include "services/helpers/document_support.h"
 #include "services/row_readers.h"
@@ -77,8 +78,10 @@ QHash<QString, int> DocumentRows<Document, Line>::lineCounts(const QStringList &
     QHash<QString, int> counts;
     DocumentSupport::forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
         auto st = m_db.prepare(std::string("SELECT invoiceId, COUNT(*) FROM ") + table.lines + " WHERE invoiceId IN ("
-                               + marks + ") GROUP BY invoiceId");
-        st.bindAll(args);
+                               + marks + ") AND item IS NOT ? GROUP BY invoiceId");
+        Json bound = args;
+        bound.push_back(ss(RoundingLine::kItemId));
+        st.bindAll(bound);
         while (st.step())
             counts.insert(st.text(0), int(st.integer(1)));
     });

@@ -101,6 +101,9 @@ QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
         break;
     }
     for (const BuyItem &line : purchase.items) {
+        if (line.isRounding())
+            out << S::t("Rounding cannot be bought: it only carries the rounding of a document",
+                        "لا يُشترى التقريب: إنه يحمل تقريب المستند فقط");
         if (!(line.qty > 0))
             out << QStringLiteral("Item quantity must be greater than zero");
         else if (!Quantity::fits(line.qty))
@@ -201,6 +204,8 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
                           lastModified ? "expiryDate" : "lastModified");
             }
         }
+        if (line.isRounding())
+            continue;
         const double base = FineAmount::toDouble(Quantity::base(line.qty, stock[size_t(i)].factor));
         // A line of an item without a row changes no row, and its movement is refused.
         m_items.addToStock(line.item, incoming ? base : -base);
