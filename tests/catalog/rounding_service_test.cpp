@@ -7,6 +7,7 @@
 #include "models/message_data.h"
 #include "models/rounding_line.h"
 #include "models/stock_movement.h"
+#include "utils/date_time.h"
 #include "services/catalog_rows.h"
 #include "services/export_service.h"
 #include "services/helpers/item_helper.h"
@@ -15,8 +16,10 @@
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "services/helpers/stock_movement_helper.h"
+#include "services/inventory_report.h"
 #include "services/store_rows.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -281,4 +284,37 @@ TEST(RoundingService, ACatalogFileNeitherCarriesItNorReplacesIt)
                   1);
         EXPECT_FALSE(s.db().queryOne("SELECT 1 FROM sync_queue WHERE recordId = ?", Json::array({ss(kRounding)})));
     }
+}
+
+TEST(RoundingService, TheReportsCountItAsMoneyNeverAsAnItem)
+{
+    // A sale of two bottles whose header carries a cent its water line does not: the
+    // cent is on the sale's rounding line.
+    RoundingShop s;
+    const QDateTime at = DateTimes::now();
+    Sell sale = paidSale(QStringLiteral("Cash"), {}, QStringLiteral("u1"), QStringLiteral("Cashier"));
+    sale.id = QStringLiteral("s1");
+    sale.invoiceNo = QStringLiteral("000000001");
+    sale.total = sale.cash = 20.01;
+    sale.createdAt = at;
+    s.db().insert("sales", sale.toMap());
+    s.db().insert("sales_items", seededLine<SellItem>(kWater, kBottle, QStringLiteral("Bottle"), 2, 10).toMap(*sale.id));
+    s.db().insert("sales_items", RoundingLine::saleLine({.value = 1, .tax = 0, .discount = 0}).toMap(*sale.id));
+    const StoreRows rows = s.svc().rows();
+
+    // The sales report: the sale's total as stored, one line of goods.
+    EXPECT_EQ(rows.sales().documents(Filter("id = 's1'")).front().total, 20.01);
+    EXPECT_EQ(rows.sales().lineCounts({QStringLiteral("s1")}), (QHash<QString, int>{{QStringLiteral("s1"), 1}}));
+
+    // The inventory report: the water's two bottles, and no report of the rounding.
+    InventoryReport::Request request;
+    request.first = request.last = at.date();
+    const InventoryReportData data = InventoryReport::analyse(rows, request);
+    QSet<QString> reported;
+    for (const InventoryItemReport &r : data.itemReports)
+        reported.insert(r.itemId);
+    EXPECT_EQ(reported, (QSet<QString>{kWater, kJuice, QStringLiteral("wash")}));
+    for (const InventoryItemReport &r : data.itemReports)
+        if (r.itemId == kWater)
+            EXPECT_EQ(r.totalSalesQty, 2);
 }
