@@ -52,8 +52,11 @@ QString textOf(const Json &value)
 
 Filter ItemRows::listed(const Filter &filter)
 {
+    // By its rowid, looked up once: every index holds the rowid, so a count the filter's
+    // own index answers alone still does (a category's, a type's).
+    static const std::string kNotRounding = "rowid IS NOT (SELECT rowid FROM items WHERE id = ?)";
     Filter out = filter;
-    out.clause = filter.empty() ? std::string("id != ?") : "(" + filter.clause + ") AND id != ?";
+    out.clause = filter.empty() ? kNotRounding : "(" + filter.clause + ") AND " + kNotRounding;
     out.args.push_back(ss(RoundingLine::kItemId));
     return out;
 }

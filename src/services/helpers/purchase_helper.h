@@ -129,8 +129,8 @@ private:
     std::vector<LineStock> stockOfLines(const QList<BuyItem> &lines) const;
     // Inserts the lines under `documentId`, moves the stock by qty x factor (up for a
     // purchase, down for a return) and writes one movement per line but the rounding
-    // line, which moves no stock. `stored`, when
-    // given, receives the lines as their rows read.
+    // line, which moves no stock. `stored`, when given, receives the lines as their rows
+    // read.
     void writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming, const QString &reference,
                     const QString &notes, const QString &user, const QDateTime &createdAt,
                     QList<BuyItem> *stored = nullptr);
