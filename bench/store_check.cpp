@@ -6,7 +6,9 @@
 // - every line of an item of type "item" in a sale, sale return, purchase or
 //   purchase return has its stock movement (credit and debit notes move no
 //   stock), and every movement belongs to a stored document or is a typed
-//   stock's ("Opening stock", "Stock adjustment");
+//   stock's ("Opening stock", "Stock adjustment"); a document's rounding line is a
+//   service's line, which names no unit variation and moves no stock: the rounding
+//   service has no movement;
 // - every item's stock equals what its movements give, added exactly (Quantity::Sum);
 // - every stored quantity is a whole number of thousandths, stored as the double nearest
 //   it (a document line's, and an item's stock and stock movements in its primary unit;
@@ -33,6 +35,7 @@
 // - no two unit variations in use answer the same barcode.
 #include "models/buy.h"
 #include "models/quantity.h"
+#include "models/rounding_line.h"
 #include "models/sell.h"
 #include "services/database.h"
 #include "services/helpers/document_support.h"
@@ -132,6 +135,12 @@ private:
                + number;
     }
 
+    // The lines of items of type "item": never a rounding line, whatever its item's row says.
+    static std::string goodsLines()
+    {
+        return "i.type = 'item' AND l.item != '" + RoundingLine::kItemId.toStdString() + "'";
+    }
+
     void linesHaveMovements()
     {
         // Movements per reference and item.
@@ -167,12 +176,19 @@ private:
         };
         compare(
             "SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM sales d JOIN sales_items l ON l.invoiceId = d.id "
-            "JOIN items i ON i.id = l.item WHERE i.type = 'item' GROUP BY d.id, l.item",
+            "JOIN items i ON i.id = l.item WHERE " + goodsLines() + " GROUP BY d.id, l.item",
             false);
         compare("SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM purchases d "
-                "JOIN purchases_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item WHERE i.type = 'item' "
-                "GROUP BY d.id, l.item",
+                "JOIN purchases_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item WHERE " + goodsLines()
+                    + " GROUP BY d.id, l.item",
                 true);
+        {
+            auto st = m_db.prepare("SELECT COUNT(*) FROM stock_movements WHERE itemUnit = ?");
+            st.bind(1, RoundingLine::kItemId);
+            if (st.step() && st.integer(0) > 0)
+                problem(QStringLiteral("the rounding service has %1 stock movement(s): it moves no stock")
+                            .arg(st.integer(0)));
+        }
 
         {
             auto st = m_db.prepare("SELECT invoiceNo, type FROM sales");
@@ -574,12 +590,12 @@ private:
         compare("sale",
                 "SELECT d.invoiceNo, d.type, l.item, l.unit, i.unit, u.qty, l.qty FROM sales d "
                 "JOIN sales_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item "
-                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE i.type = 'item'",
+                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE " + goodsLines(),
                 false);
         compare("purchase",
                 "SELECT d.invoiceNo, d.type, l.item, l.unit, i.unit, u.qty, l.qty FROM purchases d "
                 "JOIN purchases_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item "
-                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE i.type = 'item'",
+                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE " + goodsLines(),
                 true);
     }
 

@@ -232,6 +232,10 @@ void CatalogImport::importItem(const Json &row, qint64 number)
     const std::string fresh = m_itemMap[CatalogRows::fileRowId(row)];
     const CleanTexts texts(row);
     const CatalogRows::FileRow item{row, number};
+    if (CatalogRows::isRoundingRow(row, texts)) {
+        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(item), CatalogRows::reservedRowText()));
+        return;
+    }
     std::string written; // the id of the item row inserted or replaced
     qint64 nestedImported = 0;
     QStringList nestedErrors;

@@ -5,6 +5,7 @@
 #include "models/fields.h"
 #include "models/item.h"
 #include "models/item_unit.h"
+#include "models/rounding_line.h"
 #include "models/unit.h"
 #include "services/catalog_file_reader.h"
 #include "services/database.h"
@@ -326,6 +327,26 @@ QString primaryRefusedText(bool replacing)
                      : S::t("its primary unit could not be written, and its stock would be counted in another unit: "
                             "it was not imported",
                             "تعذر حفظ وحدته الأساسية، وكان مخزونه سيُحسب بوحدة أخرى: لم يُستورد");
+}
+
+bool isRoundingRow(const Json &row, const CleanTexts &texts)
+{
+    if (RoundingLine::isRounding(QString::fromStdString(fileRowId(row))))
+        return true;
+    const auto type = row.find("type");
+    if (type == row.end() || !type->is_string() || type->get_ref<const std::string &>() != "service")
+        return false;
+    const Json name = texts.value("name");
+    const Json nameEn = texts.value("nameEn");
+    return (name.is_string() && name.get_ref<const std::string &>() == RoundingLine::kName)
+           || (nameEn.is_string() && nameEn.get_ref<const std::string &>() == RoundingLine::kNameEn);
+}
+
+QString reservedRowText()
+{
+    return S::t("it is the rounding service, which is reserved for the roundings of documents: it was not imported, "
+                "and the stored one stays as it is",
+                "إنه خدمة التقريب المحجوزة لتقريب المستندات: لم يُستورد، وبقيت الخدمة المحفوظة كما هي");
 }
 
 QString droppedBarcodeText(const QString &code)

@@ -119,4 +119,10 @@ QString primaryRefusedText(bool replacing);
 // Why a variation was imported without the barcode `code`.
 QString droppedBarcodeText(const QString &code);
 
+// Whether an item row of a file is the reserved rounding service (RoundingLine): its id,
+// or a service under either of its names. Such a row is neither imported nor does it
+// replace the stored service (reservedRowText).
+bool isRoundingRow(const Json &row, const CleanTexts &texts);
+QString reservedRowText();
+
 } // namespace CatalogRows

@@ -37,6 +37,7 @@
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 
 namespace {
 QString idOf(const std::optional<QString> &id)
@@ -96,6 +97,9 @@ std::unique_ptr<DatabaseService> DatabaseService::openWith(LocalShared *settings
     service->m_state->setSession(service->m_sessionHelper->openedSessions());
     service->setupListeners();
     service->initDevice();
+    // A store made before documents carried a rounding line gets the service that carries
+    // it, once it holds a shop's first data; a recovery under way makes it when it finishes.
+    service->ensureRoundingService();
     // Typed balances of a store made before they were vouchers become vouchers, once;
     // every stored balance is its vouchers from then on.
     OpeningBalances::convertStoredParts({*service->m_db, *service->m_atomically, *service->m_chart,
@@ -209,6 +213,21 @@ void DatabaseService::initDevice()
         m_sync->initializeRecoverySocket();
     }
     Q_EMIT m_state->deviceChanged();
+}
+
+void DatabaseService::ensureRoundingService()
+{
+    // A shop's first data is there: its device record and its chart, and no recovery
+    // under way (which makes the service when it finishes).
+    if (!m_state->device() || m_chart->accounts().empty() || m_sync->recoveryPending())
+        return;
+    try {
+        m_itemHelper->ensureRoundingService();
+    } catch (const std::exception &e) {
+        // A store that cannot be written now (read only, a full disk) opens all the same;
+        // a rounding line still moves no stock, and the next opening makes the service.
+        qCWarning(lcStore, "The rounding service could not be made: %s", e.what());
+    }
 }
 
 void DatabaseService::applicationStarted()

@@ -155,6 +155,10 @@ private:
     SyncParts syncParts();
     void setupListeners();
     void reloadCaches();
+    // With a shop's first data (a device record and a chart of accounts) and no recovery
+    // under way: the rounding service is made when the store lacks it
+    // (ItemHelper::ensureRoundingService); a failure is logged.
+    void ensureRoundingService();
 
     LocalShared *m_settings;
     std::unique_ptr<Database> m_db;

@@ -3,6 +3,7 @@
 #include "models/unit.h"
 #include "services/database_service.h"
 #include "services/helpers/financial_period_helper.h"
+#include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/sale_remains.h"
 #include "services/helpers/sales_helper.h"
@@ -49,6 +50,10 @@ bool EnhancedSalesExtension::initDeviceData(DatabaseService &service)
         }
 
         service.financialPeriodHelper().initializeFinancialPeriodSystem();
+
+        // The service that carries a document's rounding; a shop's other device may
+        // have pushed it already (the server then takes this one as a duplicate).
+        service.itemHelper().ensureRoundingService();
     });
     return true;
 }

@@ -22,9 +22,10 @@ public:
 };
 
 // The starting data of a new installation whose download brought no accounts:
-// the chart of accounts, the administrator, the default unit and the first
-// financial period. Also the entry points of the sale-return, credit-note and
-// debit-note dialogs, which hand each document to the sales helper.
+// the chart of accounts, the administrator, the default unit, the first
+// financial period and the rounding service (RoundingLine). Also the entry points
+// of the sale-return, credit-note and debit-note dialogs, which hand each document
+// to the sales helper.
 class EnhancedSalesExtension
 {
 public:

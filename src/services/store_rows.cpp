@@ -40,7 +40,7 @@ StoreRows::CatalogCounts StoreRows::catalogCounts() const
     };
     CatalogCounts counts;
     counts.categories = count("categories");
-    counts.items = count("items");
+    counts.items = ItemRows(m_db).count(); // the rounding service is never exported
     counts.itemUnits = count("item_units WHERE " + ItemRows::kOfferedUnit);
     counts.units = count("units");
     return counts;

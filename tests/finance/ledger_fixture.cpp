@@ -1,5 +1,8 @@
 #include "ledger_fixture.h"
 
+#include "models/item.h"
+#include "models/rounding_line.h"
+
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/financial_period_helper.h"
 #include "services/service_parts.h"
@@ -66,6 +69,10 @@ Ledger::Ledger(const LedgerOptions &options)
             for (const ChartRow &r : kChart)
                 db->insert("accounts", accountRow(QString::fromLatin1(r.no), QString::fromLatin1(r.parent),
                                                   QString::fromLatin1(r.type), 0));
+            // A shop's first data holds the rounding service too, sent to the server long ago.
+            Json rounding = RoundingLine::service().toMap();
+            rounding["syncStatus"] = 1;
+            db->insert("items", rounding);
         }
     }
     m_svc = DatabaseService::open(nullptr, m_dir.file("sarvo.db"));

@@ -250,7 +250,8 @@ protected:
     }
 
     // --- catalog ---
-    int itemCount() { return int(db().scalar("SELECT COUNT(*) FROM items").get<qint64>()); }
+    // The catalog's items, as a catalog file carries them (the rounding service never).
+    int itemCount() { return svc().rows().items().count(); }
     // Picks the file on the data management page, signs in as the administrator on the
     // import's screen, imports under the rule and answers the result.
     ImportResult importBack(const QString &file, ConflictResolution rule, const char *ruleCard)

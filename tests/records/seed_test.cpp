@@ -1,14 +1,18 @@
 #include "models/financial_period.h"
+#include "models/item.h"
+#include "models/rounding_line.h"
 #include "models/unit.h"
 #include "records_fixture.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/seeded_chart.h"
 #include "services/helpers/account_helper.h"
 #include "services/helpers/financial_period_helper.h"
+#include "services/helpers/item_helper.h"
 #include "services/helpers/user_helper.h"
 #include "utils/password_hash.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -170,7 +174,8 @@ TEST(Seed, AdministratorUnitAndFirstPeriod)
     EXPECT_EQ(queued, (std::map<std::string, int>{{"accounts CREATE", 60},
                                                   {"users CREATE", 1},
                                                   {"units CREATE", 1},
-                                                  {"financial_periods CREATE", 1}}));
+                                                  {"financial_periods CREATE", 1},
+                                                  {"items CREATE", 1}}));
 }
 
 TEST(Seed, AdministratorPasswordComesFromTheInstallationSetting)
@@ -233,4 +238,35 @@ TEST(Seed, AFailureLeavesNothingHalfDone)
     EXPECT_TRUE(s.queue().empty());
     ASSERT_EQ(s.svc->accounts().size(), 1u);
     EXPECT_EQ(s.svc->accounts()[0].id, QStringLiteral("x421"));
+}
+
+TEST(Seed, TheRoundingServiceComesWithTheFirstDataQueuedOnce)
+{
+    // With a device or without one, the seed makes it.
+    for (const bool withDevice : {true, false}) {
+        SCOPED_TRACE(withDevice);
+        SeedPassword password(nullptr);
+        RecordsStore s(withDevice);
+        ASSERT_TRUE(EnhancedSalesExtension::initDeviceData(*s.svc));
+        const auto row = s.db().queryOne("SELECT * FROM items WHERE id = ?", Json::array({ss(RoundingLine::kItemId)}));
+        ASSERT_TRUE(row);
+        Item stored = Item::fromMap(*row);
+        EXPECT_EQ(stored.syncStatus, 0);
+        stored.syncStatus = 0;
+        Item expected = RoundingLine::service();
+        expected.lastModified = stored.lastModified;
+        EXPECT_EQ(stored, expected);
+        EXPECT_EQ(stored.name, QStringLiteral("تقريب"));
+        EXPECT_EQ(stored.nameEn, QStringLiteral("Rounding"));
+        EXPECT_EQ(stored.type, QStringLiteral("service"));
+        EXPECT_FALSE(stored.category);
+        EXPECT_TRUE(stored.unit.isEmpty());
+
+        // Made once, queued once, however often it is asked for.
+        EXPECT_FALSE(s.svc->itemHelper().ensureRoundingService());
+        const std::string created = "items CREATE " + RoundingLine::kItemId.toStdString();
+        const auto queue = s.queueWithIds();
+        EXPECT_EQ(std::count(queue.begin(), queue.end(), created), 1);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items").get<qint64>(), 1);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "models/category.h"
 #include "models/fields.h"
+#include "models/rounding_line.h"
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/sync/sync_service.h"
@@ -394,10 +395,12 @@ TEST_F(SyncRecoveryReliabilityTest, ARecoveryBrokenOffAtAnyTableIsFinishedByTheN
         for (const auto &r : results)
             EXPECT_TRUE(r.ok) << r.tableName.toStdString() << ": " << r.error.toStdString();
         EXPECT_FALSE(svc->syncService().recoveryPending());
+        // Downloaded records are not pushed back; the rounding service the shop's server
+        // lacked (an earlier version's shop) is made and queued.
         for (const auto &[table, count] : expectedRows())
-            EXPECT_EQ(rows(svc->database(), table), count) << table;
-        // Downloaded records are not pushed back.
-        EXPECT_EQ(rows(svc->database(), "sync_queue"), 0);
+            EXPECT_EQ(rows(svc->database(), table), count + (std::string_view(table) == "items")) << table;
+        EXPECT_EQ(svc->database().query("SELECT recordId FROM sync_queue"),
+                  (std::vector<Json>{Json{{"recordId", ss(RoundingLine::kItemId)}}}));
     }
 }
 

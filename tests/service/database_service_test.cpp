@@ -1,8 +1,11 @@
 #include "models/account.h"
+#include "models/item.h"
 #include "models/message_data.h"
+#include "models/rounding_line.h"
 #include "services/alert_stack.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
+#include "services/helpers/row_stamp.h"
 #include "services/service_parts.h"
 #include "services/sync/sync_service.h"
 #include "seeded_store_fixture.h"
@@ -287,6 +290,64 @@ TEST(DatabaseService, AnUnreadableStoredBalanceReadsAsZero)
                   std::string::npos)
             << console;
         EXPECT_EQ(console.find("acc-1101"), std::string::npos);
+    }
+}
+} // namespace
+
+namespace {
+// A store of an earlier version holding a shop (its device record and chart) gets the
+// rounding service at its opening, queued for the server once; a store without a shop,
+// or whose recovery is under way (it makes the service as it finishes), gets none yet,
+// and one that holds the service keeps it as it is.
+TEST(DatabaseService, AnEarlierShopsStoreGetsTheRoundingServiceAtItsOpening)
+{
+    struct Case
+    {
+        const char *what;
+        bool device, chart, recovering, held;
+        bool made;
+    };
+    const std::vector<Case> cases = {
+        {"a shop of an earlier version", true, true, false, false, true},
+        {"a shop whose recovery is under way", true, true, true, false, false},
+        {"a device without its first data", true, false, false, false, false},
+        {"no device", false, true, false, false, false},
+        {"a shop that holds it", true, true, false, true, false},
+    };
+    const Json id = ss(RoundingLine::kItemId);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempSupportDir dir;
+        const QString path = dir.file("sarvo.db");
+        Json held = stampedRow(RoundingLine::service().toMap());
+        held["syncStatus"] = 1; // as downloaded
+        {
+            auto db = openMigratedStore(path);
+            if (c.device)
+                db->insert("device", deviceRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")));
+            if (c.chart)
+                db->insert("accounts", Json{{"id", "a1"}, {"name", "الأصول"}, {"accountNo", "1"}, {"isGeneral", 1},
+                                            {"isPrimary", 1}, {"type", "debtor"}, {"subType", "budget"},
+                                            {"balance", 0}, {"creditLimit", 0}, {"syncStatus", 1}});
+            if (c.recovering)
+                db->insert("sync_metadata", Json{{"tableName", "__recovery__"}, {"lastSync", "2024-01-01T00:00:00.000"}});
+            if (c.held)
+                db->insert("items", held);
+        }
+        for (int opening = 0; opening < 2; ++opening) {
+            auto svc = DatabaseService::open(nullptr, path);
+            Database &db = svc->database();
+            const auto row = db.queryOne("SELECT * FROM items WHERE id = ?", Json::array({id}));
+            EXPECT_EQ(bool(row), c.made || c.held) << opening;
+            if (c.held)
+                EXPECT_EQ(Item::fromMap(*row), Item::fromMap(held));
+            EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items' AND recordId = ? "
+                                "AND operation = 'CREATE'",
+                                Json::array({id})),
+                      c.made ? 1 : 0)
+                << opening;
+            EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM items"), c.made || c.held ? 1 : 0);
+        }
     }
 }
 } // namespace

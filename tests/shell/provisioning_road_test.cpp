@@ -4,10 +4,12 @@
 #include "provisioning_fixture.h"
 
 #include "models/category.h"
+#include "models/rounding_line.h"
 #include "screens/shell/device_info_page.h"
 #include "screens/shell/reconnect_screen.h"
 #include "screens/shell/recovery_screen.h"
 #include "services/helpers/category_helper.h"
+#include "services/helpers/item_helper.h"
 #include "services/sync/sync_service.h"
 
 #include <QDir>
@@ -125,10 +127,14 @@ TEST_F(ProvisioningRoadTest, TheShopsDataComesDownAndNothingIsSeeded)
     provision(true);
     if (IsSkipped() || HasFatalFailure())
         return;
-    for (const char *table : {"users", "items", "item_units", "categories", "units", "accounts", "financial_periods",
+    for (const char *table : {"users", "item_units", "categories", "units", "accounts", "financial_periods",
                               "sessions", "sales", "sales_items", "purchases", "purchases_items", "bonds",
                               "stock_movements"})
         EXPECT_EQ(rows(table), 1) << table;
+    // The server's item, and the rounding service that the shop's server lacked (an
+    // earlier version's shop): the recovery made it.
+    EXPECT_EQ(rows("items"), 2);
+    EXPECT_TRUE(m_service->itemHelper().findItemById(RoundingLine::kItemId));
     EXPECT_EQ(m_service->accounts().size(), 1u); // loaded into memory, no chart seeded over it
 
     // The device page shows the record and the connected channel.

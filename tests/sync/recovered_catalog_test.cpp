@@ -4,6 +4,7 @@
 
 #include "models/item.h"
 #include "models/item_unit.h"
+#include "models/rounding_line.h"
 #include "models/sell.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
@@ -149,4 +150,76 @@ TEST_F(RecoveredCatalogTest, AHiddenVariationStaysHiddenAfterAPushAndARecovery)
                                                    *fresh->user()->id, fresh->user()->name));
     EXPECT_EQ(recovered.findItemById(QStringLiteral("water"))->qty, stockHere + 2 * 12);
     EXPECT_EQ(recovered.findItemUnit(QStringLiteral("box"))->syncStatus, ItemHelper::kHidden);
+}
+
+// The service that carries a document's rounding is made once for a shop: by the first
+// recovery of a shop whose server has none (an earlier version's), pushed like any
+// record; every later recovery takes the server's copy, and one made locally before the
+// items came down (a recovery begun again) leaves one row, its create answered as done.
+TEST_F(RecoveredCatalogTest, TheRoundingServiceIsMadeOnceForAShopWhateverItsServerHolds)
+{
+    const std::string id = RoundingLine::kItemId.toStdString();
+    const auto serverCopies = [&] {
+        int n = 0;
+        for (const Json &item : m_server.get(QStringLiteral("/__control/tables/items")))
+            n += item.value("_id", Json()) == id;
+        return n;
+    };
+    const auto creates = [&] {
+        int n = 0;
+        for (const Json &r : m_server.get(QStringLiteral("/__control/requests")))
+            n += r["method"] == "POST" && r["path"] == "/sync/items" && r["body"].value("_id", Json()) == id;
+        return n;
+    };
+    const auto queued = [&](DatabaseService &shop) {
+        return shop.database().scalar("SELECT COUNT(*) FROM sync_queue WHERE recordId = ?", Json::array({id})).get<qint64>();
+    };
+    const auto recover = [&](DatabaseService &shop, bool madeBefore) {
+        shop.syncService().setPushInterval(3600000);
+        ASSERT_TRUE(shop.syncService().handleDeviceRecovery(catalogDevicePayload()));
+        if (madeBefore)
+            ASSERT_TRUE(shop.itemHelper().ensureRoundingService());
+        for (const QString &table : TableDownload::tableNames()) {
+            std::optional<TableDownloadResult> result;
+            shop.syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
+            ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+            ASSERT_TRUE(result->ok) << table.toStdString() << ": " << result->error.toStdString();
+        }
+        shop.applicationStarted();
+        shop.syncService().finishRecovery();
+        shop.syncService().setPushInterval(50);
+    };
+
+    // A shop of an earlier version: its server holds no such service.
+    m_server.post(QStringLiteral("/__control/seed"), sampleTables());
+    TempSupportDir firstDir;
+    auto first = openCatalogShop(firstDir.file(QStringLiteral("sarvo.db")), m_server.url());
+    ASSERT_NO_FATAL_FAILURE(recover(*first, false));
+    const auto made = first->itemHelper().findItemById(RoundingLine::kItemId);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, RoundingLine::service().name);
+    EXPECT_EQ(queued(*first), 1);
+    ASSERT_TRUE(waitUntil([&] { return queued(*first) == 0; }, 30000));
+    EXPECT_EQ(serverCopies(), 1);
+    EXPECT_EQ(creates(), 1);
+    first.reset();
+    // The server keeps each item with the stock it created it with (0): the pushed forms
+    // carry none.
+    Json serverItems = m_server.get(QStringLiteral("/__control/tables/items"));
+    for (Json &item : serverItems)
+        item["qty"] = item.value("qty", Json(0));
+    m_server.post(QStringLiteral("/__control/seed"), Json{{"items", serverItems}});
+
+    for (const bool madeBefore : {false, true}) {
+        SCOPED_TRACE(madeBefore);
+        TempSupportDir dir;
+        auto shop = openCatalogShop(dir.file(QStringLiteral("sarvo.db")), m_server.url());
+        ASSERT_NO_FATAL_FAILURE(recover(*shop, madeBefore));
+        EXPECT_EQ(shop->database().scalar("SELECT COUNT(*) FROM items WHERE id = ?", Json::array({id})), 1);
+        EXPECT_EQ(shop->itemHelper().findItemById(RoundingLine::kItemId)->syncStatus, 1); // the server's
+        EXPECT_EQ(queued(*shop), madeBefore ? 1 : 0);
+        ASSERT_TRUE(waitUntil([&] { return queued(*shop) == 0; }, 30000));
+        EXPECT_EQ(serverCopies(), 1);
+        EXPECT_EQ(creates(), madeBefore ? 2 : 1);
+    }
 }

@@ -79,10 +79,10 @@ QHash<QString, int> DocumentRows<Document, Line>::lineCounts(const QStringList &
     DocumentSupport::forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
         // A rounding line is no line of goods or services.
         auto st = m_db.prepare(std::string("SELECT invoiceId, COUNT(*) FROM ") + table.lines + " WHERE invoiceId IN ("
-                               + marks + ") AND item != ? GROUP BY invoiceId");
-        Json all = args;
-        all.push_back(ss(RoundingLine::kItemId));
-        st.bindAll(all);
+                               + marks + ") AND item IS NOT ? GROUP BY invoiceId");
+        Json bound = args;
+        bound.push_back(ss(RoundingLine::kItemId));
+        st.bindAll(bound);
         while (st.step())
             counts.insert(st.text(0), int(st.integer(1)));
     });

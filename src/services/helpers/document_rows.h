@@ -27,7 +27,9 @@ public:
     std::vector<Document> find(const Filter &filter = {}, const ListOptions &options = {}) const;
     // The number of documents the filter selects.
     int count(const Filter &filter = {}) const;
-    // The number of stored lines of each document named (none for a document without).
+    // The number of stored lines of each document named but its rounding line (none for a
+    // document without): the reports count the items of a document, and a rounding line
+    // is money only (RoundingLine).
     QHash<QString, int> lineCounts(const QStringList &ids) const;
 
 private:

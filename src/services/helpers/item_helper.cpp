@@ -4,6 +4,7 @@
 #include "models/display_name.h"
 #include "models/fields.h"
 #include "models/quantity.h"
+#include "models/rounding_line.h"
 #include "models/stock_movement.h"
 #include "services/database.h"
 #include "services/helpers/document_support.h"
@@ -182,6 +183,8 @@ int ItemHelper::addToStock(const QString &itemId, double baseQuantity)
     if (const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({baseQuantity}));
         !refusal.isEmpty())
         throw std::invalid_argument(refusal.toStdString());
+    if (RoundingLine::isRounding(itemId))
+        return 0;
     // Exact in billionths of a unit (Quantity::add through the store's stock_plus).
     auto st = m_db.prepare("UPDATE items SET qty = stock_plus(qty, ?) WHERE id = ?");
     st.bind(1, baseQuantity).bind(2, itemId);
@@ -235,6 +238,45 @@ QString ItemHelper::fixedPrimaryText()
                 "تبقى الوحدة الأساسية كما هي: تمت بهذه الوحدات مبيعات أو مشتريات وتُرد بأحجامها.");
 }
 
+// --- The rounding service ----------------------------------------------------------------
+
+namespace {
+
+// Prints the refusal of a write of the rounding service; true then.
+bool refusesReserved(const char *table, const QString &itemId, const std::optional<QString> &recordId)
+{
+    if (!RoundingLine::isRounding(itemId))
+        return false;
+    DatabaseListener::notifyValidationError(QString::fromLatin1(table), recordId.value_or(QStringLiteral("new")),
+                                            ItemHelper::reservedText());
+    return true;
+}
+
+} // namespace
+
+QString ItemHelper::reservedText()
+{
+    return S::t("Rounding is reserved for the roundings of documents: it cannot be created, edited or deleted by hand",
+                "التقريب محجوز لتقريب المستندات: لا يمكن إنشاؤه أو تعديله أو حذفه يدوياً");
+}
+
+bool ItemHelper::ensureRoundingService()
+{
+    bool made = false;
+    m_db.transaction([&] {
+        if (ItemRows(m_db).exists(RoundingLine::kItemId))
+            return;
+        const Json row = stampedRow(RoundingLine::service().toMap());
+        m_db.insert("items", row);
+        const auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
+        if (!back)
+            throw std::runtime_error("The rounding service could not be read back");
+        DatabaseListener::fire(m_listener.onItemCreated, Item::fromMap(*back));
+        made = true;
+    });
+    return made;
+}
+
 // --- Writes ------------------------------------------------------------------------
 
 void ItemHelper::reportStockChange(const QString &itemId, double quantity) const
@@ -281,6 +323,8 @@ bool ItemHelper::refusesDecimals(const Item &item, double figure)
 std::optional<Item> ItemHelper::createItem(const Item &given)
 {
     const Item item = StoreTexts::cleaned(given);
+    if (refusesReserved("items", item.id.value_or(QString()), item.id))
+        return std::nullopt;
     if (refusesAmounts("items", item.id, {item.price.value_or(0), item.qty}) || refusesDecimals(item, item.qty))
         return std::nullopt;
     if (itemExists(item.name)) {
@@ -327,6 +371,8 @@ bool ItemHelper::primaryFixed(const QString &itemId, const QString &stored, cons
 std::optional<Item> ItemHelper::updateItem(const Item &given)
 {
     const Item item = StoreTexts::cleaned(given);
+    if (refusesReserved("items", item.id.value_or(QString()), item.id))
+        return std::nullopt;
     if (refusesAmounts("items", item.id, {item.price.value_or(0)}))
         return std::nullopt;
     const QString id = item.id.value_or(QString());
@@ -362,6 +408,8 @@ std::optional<Item> ItemHelper::updateItem(const Item &given)
 
 std::optional<Item> ItemHelper::adjustStock(const QString &itemId, double difference)
 {
+    if (refusesReserved("items", itemId, itemId))
+        return std::nullopt;
     std::optional<Item> stored;
     m_db.transaction([&] {
         const auto before = findItemById(itemId);
@@ -383,6 +431,8 @@ std::optional<Item> ItemHelper::adjustStock(const QString &itemId, double differ
 
 std::optional<Item> ItemHelper::setStock(const QString &itemId, double typed, double shown)
 {
+    if (refusesReserved("items", itemId, itemId))
+        return std::nullopt;
     std::optional<Item> stored;
     m_db.transaction([&] {
         const auto before = findItemById(itemId);
@@ -421,6 +471,8 @@ int ItemHelper::deleteItem(const Item &item)
 {
     if (!item.id)
         return 0; // never stored: nothing to delete
+    if (refusesReserved("items", *item.id, item.id))
+        return 0;
     const QString id = *item.id;
     int deleted = 0;
     // The units, the item row and the queue rows their changes make go together.
@@ -464,7 +516,7 @@ bool ItemHelper::refusesFactor(const ItemUnit &unit)
 std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &given)
 {
     const ItemUnit unit = StoreTexts::cleaned(given);
-    if (refusesFactor(unit))
+    if (refusesReserved("item_units", unit.item, unit.id) || refusesFactor(unit))
         return std::nullopt;
     if (serialNoTaken(unit.serialNo)) {
         DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
@@ -485,7 +537,7 @@ std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &given)
 std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &given)
 {
     const ItemUnit unit = StoreTexts::cleaned(given);
-    if (refusesFactor(unit))
+    if (refusesReserved("item_units", unit.item, unit.id) || refusesFactor(unit))
         return std::nullopt;
     std::optional<ItemUnit> stored;
     bool fixed = false;

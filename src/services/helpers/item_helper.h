@@ -70,7 +70,8 @@ public:
     static std::optional<double> unitFactorOf(const Item &item, const QString &itemUnitId);
     // Adds (or, with a negative amount, removes) base quantity to the item's
     // stock in one statement, exactly (Quantity::add); gives the number of rows changed
-    // (0 when the item has no row). Reports nothing to the change listener. A base
+    // (0 when the item has no row, and for the rounding service, which moves no stock).
+    // Reports nothing to the change listener. A base
     // quantity (a line's quantity times its factor) that is not finite or above
     // AmountLimit throws std::invalid_argument with the helpers' refusal text.
     int addToStock(const QString &itemId, double baseQuantity);
@@ -104,6 +105,17 @@ public:
     // Whether making `primary` the item's primary variation, in place of the one its row
     // names, would change the factor of a variation documents name (fixedPrimaryText).
     bool primaryFixed(const QString &itemId, const QString &primary) const;
+
+    // --- The rounding service ---------------------------------------------------
+    // The reserved service that carries a document's rounding (RoundingLine): made with
+    // a shop's first data, synced like any record, never created, edited or deleted by
+    // hand, and moving no stock. Every write below refuses it with this reason, in the
+    // interface language.
+    static QString reservedText();
+    // Stores the service (RoundingLine::service()) when the store lacks it, announced as a
+    // created item (so it is queued for the server once); true when it was made now.
+    // A downloaded copy (same id) is the one row there is: nothing is made then.
+    bool ensureRoundingService();
 
     // --- Writes ---------------------------------------------------------------
     // The references of the stock movements that typed stock writes (no document's).

@@ -1,6 +1,7 @@
 #include "services/helpers/item_rows.h"
 
 #include "models/fields.h"
+#include "models/rounding_line.h"
 #include "services/database.h"
 #include "services/row_readers.h"
 
@@ -49,6 +50,17 @@ QString textOf(const Json &value)
 
 } // namespace
 
+Filter ItemRows::listed(const Filter &filter)
+{
+    // By its rowid, looked up once: every index holds the rowid, so a count the filter's
+    // own index answers alone still does (a category's, a type's).
+    static const std::string kNotRounding = "rowid IS NOT (SELECT rowid FROM items WHERE id = ?)";
+    Filter out = filter;
+    out.clause = filter.empty() ? kNotRounding : "(" + filter.clause + ") AND " + kNotRounding;
+    out.args.push_back(ss(RoundingLine::kItemId));
+    return out;
+}
+
 std::vector<Item> ItemRows::find(const Filter &filter, const ListOptions &options) const
 {
     return findIn("items", filter, options);
@@ -63,8 +75,9 @@ std::vector<Item> ItemRows::findIn(const std::string &source, const Filter &filt
     else if (options.limit)
         items.reserve(size_t(std::clamp(*options.limit, 0, 10000)));
     {
-        auto st = m_db.prepare(Query::select(source, filter, options));
-        st.bindAll(filter.args);
+        const Filter shown = listed(filter);
+        auto st = m_db.prepare(Query::select(source, shown, options));
+        st.bindAll(shown.args);
         // A row the reader refuses (a plain client's) is left out; the others are listed.
         while (st.step()) {
             if (std::optional<Item> item = RowReaders::readOrSkip(st, "item", &RowReaders::item))
@@ -130,7 +143,8 @@ std::vector<Item> ItemRows::findIn(const std::string &source, const Filter &filt
 
 int ItemRows::count(const Filter &filter) const
 {
-    return static_cast<int>(m_db.scalar(Query::count("items", filter), filter.args).get<qint64>());
+    const Filter shown = listed(filter);
+    return static_cast<int>(m_db.scalar(Query::count("items", shown), shown.args).get<qint64>());
 }
 
 std::optional<Item> ItemRows::byId(const QString &id) const
@@ -159,6 +173,8 @@ std::optional<Item> ItemRows::bySerial(const QString &serialNo) const
             return std::nullopt;
         unit = ItemUnit::fromMap(st.row());
     }
+    if (RoundingLine::isRounding(unit->item))
+        return std::nullopt;
     auto st = m_db.prepare("SELECT * FROM items WHERE id = ? LIMIT 1");
     st.bind(1, unit->item);
     if (!st.step())

@@ -15,6 +15,13 @@ class Database;
 // The reads of the catalog's items (table `items`, each with its offered unit
 // variations of `item_units`) through one connection, of any thread. ItemHelper reads
 // through it on the interface thread, the lists and reports on the store reader's.
+//
+// It is the one door of the item lists: what find, findIn, count, ofCategory and
+// bySerial give (the catalog's screens and counts, the searches of the selling and
+// purchase screens, the categorised grid, the barcode look-up, the export, the reports)
+// never holds the reserved rounding service (RoundingLine), which carries a document's
+// rounding and is never sold, edited or listed by hand. byId and exists still find it:
+// documents, their papers and the sync push read it by its id.
 class ItemRows
 {
 public:
@@ -24,12 +31,14 @@ public:
     // documents that name it: ItemHelper::kHidden).
     static inline const std::string kOfferedUnit = "COALESCE(syncStatus, 0) != -1";
 
-    // The items the filter selects, each with its offered units (the units of the whole
-    // page are read in one query).
+    // The items the filter selects but the rounding service, each with its offered units
+    // (the units of the whole page are read in one query).
     std::vector<Item> find(const Filter &filter = {}, const ListOptions &options = {}) const;
     // The same over another source of `items` rows (the table without its indexes).
     std::vector<Item> findIn(const std::string &source, const Filter &filter, const ListOptions &options) const;
     int count(const Filter &filter = {}) const;
+    // The filter narrowed to the listed items (every item but the rounding service).
+    static Filter listed(const Filter &filter);
     // The item with all its units (those kept hidden too), or none.
     std::optional<Item> byId(const QString &id) const;
     // The owning item of the offered unit with this barcode, holding only that unit, or

@@ -1,6 +1,7 @@
 #include "services/helpers/item_save_helper.h"
 
 #include "models/quantity.h"
+#include "models/rounding_line.h"
 #include "services/atomically.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
@@ -53,6 +54,8 @@ QString ItemSaveHelper::itemRefusal(const Item &given, bool editing) const
 {
     // The record as the item helper stores it.
     const Item item = StoreTexts::cleaned(given);
+    if (RoundingLine::isRounding(item.id.value_or(QString())))
+        return ItemHelper::reservedText();
     const double price = item.price.value_or(0);
     const QString amounts = DocumentSupport::amountRefusal(
         DocumentSupport::checkAmounts(editing ? std::vector<double>{price} : std::vector<double>{price, item.qty}));

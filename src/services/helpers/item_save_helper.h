@@ -45,6 +45,7 @@ public:
     // or a new item's stock that is not finite or above AmountLimit
     // (DocumentSupport::amountRefusal), a new item's stock with more than three decimals
     // (Quantity::refusal), a name taken by a stored item ("This name already exists"),
+    // the rounding service (ItemHelper::reservedText()),
     // an edit whose primary unit would change a size documents read
     // (ItemHelper::fixedPrimaryText()); the refusal of a typed stock
     // (DocumentSupport::amountLimitText() or Quantity::refusal); a unit's factor

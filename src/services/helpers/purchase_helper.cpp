@@ -101,6 +101,9 @@ QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
         break;
     }
     for (const BuyItem &line : purchase.items) {
+        if (line.isRounding())
+            out << S::t("Rounding cannot be bought: it only carries the rounding of a document",
+                        "لا يُشترى التقريب: إنه يحمل تقريب المستند فقط");
         if (!(line.qty > 0))
             out << QStringLiteral("Item quantity must be greater than zero");
         else if (!Quantity::fits(line.qty))

@@ -69,7 +69,8 @@ public:
     // above the net amount, a total that does not round to 0.00 while the lines are
     // worth something (DocumentRefusals::comesToNothing), and a total and tax each within
     // a cent of the lines' (the cent a caller's own rounding may leave; the lines'
-    // figures are what is stored).
+    // figures are what is stored). A line of the rounding service (RoundingLine) is
+    // refused: it carries a document's rounding and is never bought.
     QStringList validatePurchase(const Buy &purchase) const;
     // A discount as a purchase stores it and its header is worked out from: to the cent.
     static double storedDiscount(double discount);
@@ -138,8 +139,9 @@ private:
     };
     std::vector<LineStock> stockOfLines(const QList<BuyItem> &lines) const;
     // Inserts the lines under `documentId`, moves the stock by qty x factor (up for a
-    // purchase, down for a return) and writes one movement per line. `stored`, when
-    // given, receives the lines as their rows read.
+    // purchase, down for a return) and writes one movement per line but the rounding
+    // line, which moves no stock. `stored`, when given, receives the lines as their rows
+    // read.
     void writeLines(const QList<BuyItem> &lines, const QString &documentId, bool incoming, const QString &reference,
                     const QString &notes, const QString &user, const QDateTime &createdAt,
                     QList<BuyItem> *stored = nullptr);

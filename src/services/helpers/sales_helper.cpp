@@ -99,7 +99,8 @@ std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellIt
     for (const SellItem &line : lines) {
         LineStock s;
         const auto it = items.constFind(line.item);
-        if (it != items.cend()) {
+        // The rounding line moves no stock, as a line of an item without a row.
+        if (it != items.cend() && !line.isRounding()) {
             s.hasItem = true;
             s.stock = it->qty;
             s.factor = line.unit == it->unit ? 1.0 : factors.value(line.unit, 1.0);
@@ -221,6 +222,9 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
 
     for (const SellItem &line : sale.items) {
         const QString name = line.displayName();
+        if (line.isRounding())
+            out.append({title, text("Rounding cannot be sold: it only carries the rounding of a document",
+                                    "لا يُباع التقريب: إنه يحمل تقريب المستند فقط", "Rounding cannot be sold")});
         if (!(line.qty > 0))
             out.append({title, shown ? S::t(name + QStringLiteral(" quantity must be greater than zero"),
                                             QStringLiteral("يجب أن تكون كمية ") + name + QStringLiteral(" أكبر من الصفر"))

@@ -62,7 +62,8 @@ public:
     // interface shows the alerts, the short English texts otherwise). An amount that
     // is not a finite number, or then one above AmountLimit, is the only refusal
     // given; the payment type is one of "Cash", "E-Payment", "Dual", "Delayed", its
-    // parts matching the total (cents).
+    // parts matching the total (cents). A line of the rounding service (RoundingLine) is
+    // refused: it carries a document's rounding and is never sold.
     QList<MessageData> validateSale(const Sell &sale) const;
     // The refusal of a "Delayed" sale of `total` to the customer (by id) that would take
     // what the customer owes above a credit limit, as the alerts show it; none when the

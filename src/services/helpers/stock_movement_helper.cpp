@@ -1,6 +1,7 @@
 #include "services/helpers/stock_movement_helper.h"
 
 #include "models/fields.h"
+#include "models/rounding_line.h"
 #include "services/database.h"
 #include "services/helpers/item_rows.h"
 #include "services/helpers/row_stamp.h"
@@ -25,6 +26,8 @@ QStringList StockMovementHelper::refusals(const StockMovement &movement, bool it
         errors << QStringLiteral("User is required");
     if (!itemExists)
         errors << QStringLiteral("Item unit not found");
+    else if (RoundingLine::isRounding(movement.itemUnit))
+        errors << QStringLiteral("The rounding service moves no stock");
     return errors;
 }
 

@@ -169,9 +169,10 @@ public:
     bool waitForDeviceRecord(const QString &code);
     // A device record was stored but its data not yet fully downloaded.
     bool recoveryPending() const;
-    // Once every table is downloaded: posts every balance again from the downloaded
-    // vouchers, mends stale stock from the downloaded stock movements and clears the
-    // pending mark, all in one transaction. Throws (the mark stays) on failure.
+    // Once every table is downloaded: makes the rounding service when none came down
+    // (ItemHelper::ensureRoundingService), then posts every balance again from the
+    // downloaded vouchers, mends stale stock from the downloaded stock movements and
+    // clears the pending mark, all in one transaction. Throws (the mark stays) on failure.
     void finishRecovery();
 
     // Downloads one table and stores it in one transaction; `done` gets the result

@@ -3,6 +3,7 @@
 #include "services/account_chart.h"
 #include "services/atomically.h"
 #include "services/database.h"
+#include "services/helpers/item_helper.h"
 #include "services/sync/download_sink.h"
 #include "services/sync/recovered_totals.h"
 #include "services/sync/recovery_folder.h"
@@ -42,6 +43,10 @@ bool SyncService::recoveryPending() const
 
 void SyncService::finishRecovery()
 {
+    // A shop whose server holds no rounding service (one recovered from an older version)
+    // gets it now, queued for the server; one downloaded is the row there is. Made before
+    // the mark goes, so that a failure leaves the recovery pending.
+    m_parts.items.ensureRoundingService();
     // The totals are made from every voucher and stock movement of the shop: on a store
     // in a file they are made by a thread of its own, through a connection of its own,
     // while the interface's event loop keeps turning (user input waits until they are
