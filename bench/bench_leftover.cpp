@@ -4,7 +4,8 @@
 // half cents at 15 %, in thousandths and whole units, after a partial return, a credit
 // note and a debit note; a purchase of 500 such lines with a discount, after a partial
 // return; and a sale of 15 discounted lines after notes.
-//   bench_leftover [runs]   (5 by default; each figure is the median and the longest)
+//   bench_leftover [runs] [histories]   (5 runs of each of 3 histories by default; each
+//   figure is the median and the longest over all of them)
 #include "bench_support.h"
 #include "models/buy_item_list.h"
 #include "models/sell_item_list.h"
@@ -144,22 +145,20 @@ std::pair<Buy, std::vector<Buy>> purchaseHistory(int count, unsigned seed)
     return {purchase, {back}};
 }
 
-template <typename Work> std::pair<double, double> timed(int runs, Work work)
+template <typename Work> void timed(std::vector<double> &times, int runs, Work work)
 {
-    std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
         work();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    return {Bench::median(times), *std::max_element(times.begin(), times.end())};
 }
 
-void report(const QString &name, std::pair<double, double> figures)
+void report(const QString &name, const std::vector<double> &times)
 {
-    Bench::figure(name + QStringLiteral("_median"), figures.first, QStringLiteral("ms"));
-    Bench::figure(name + QStringLiteral("_longest"), figures.second, QStringLiteral("ms"));
+    Bench::figure(name + QStringLiteral("_median"), Bench::median(times), QStringLiteral("ms"));
+    Bench::figure(name + QStringLiteral("_longest"), *std::max_element(times.begin(), times.end()), QStringLiteral("ms"));
 }
 
 } // namespace
@@ -168,28 +167,35 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int histories = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 
-    const auto [sale, earlier] = saleHistory(500, false, 11);
-    report(QStringLiteral("sale_rest_of_500_lines"), timed(runs, [&] {
-               const SaleRemains remains(sale, earlier);
-               SalesHelper::planReturn(remains, {}, true);
-           }));
-    const auto [purchase, returned] = purchaseHistory(500, 12);
-    report(QStringLiteral("purchase_rest_of_500_lines"), timed(runs, [&] {
-               const PurchaseRemains remains(purchase, returned);
-               QList<BuyItem> rest;
-               for (qsizetype i = 0; i < purchase.items.size(); ++i)
-                   if (remains.lines()[size_t(i)].left() > 0) {
-                       BuyItem line = purchase.items[i];
-                       line.qty = FineAmount::quantity(remains.lines()[size_t(i)].left());
-                       rest.append(line);
-                   }
-               PurchaseHelper::planReturn(remains, rest, false);
-           }));
-    const auto [discounted, notes] = saleHistory(15, true, 13);
-    report(QStringLiteral("discounted_sale_rest_of_15_lines"), timed(runs, [&] {
-               const SaleRemains remains(discounted, notes);
-               SalesHelper::planReturn(remains, {}, true);
-           }));
+    std::vector<double> sales, purchases, discounted;
+    for (int h = 0; h < histories; ++h) {
+        const auto [sale, earlier] = saleHistory(500, false, 11 + 100 * h);
+        timed(sales, runs, [&] {
+            const SaleRemains remains(sale, earlier);
+            SalesHelper::planReturn(remains, {}, true);
+        });
+        const auto [purchase, returned] = purchaseHistory(500, 12 + 100 * h);
+        timed(purchases, runs, [&] {
+            const PurchaseRemains remains(purchase, returned);
+            QList<BuyItem> rest;
+            for (qsizetype i = 0; i < purchase.items.size(); ++i)
+                if (remains.lines()[size_t(i)].left() > 0) {
+                    BuyItem line = purchase.items[i];
+                    line.qty = FineAmount::quantity(remains.lines()[size_t(i)].left());
+                    rest.append(line);
+                }
+            PurchaseHelper::planReturn(remains, rest, false);
+        });
+        const auto [discountedSale, notes] = saleHistory(15, true, 13 + 100 * h);
+        timed(discounted, runs, [&] {
+            const SaleRemains remains(discountedSale, notes);
+            SalesHelper::planReturn(remains, {}, true);
+        });
+    }
+    report(QStringLiteral("sale_rest_of_500_lines"), sales);
+    report(QStringLiteral("purchase_rest_of_500_lines"), purchases);
+    report(QStringLiteral("discounted_sale_rest_of_15_lines"), discounted);
     return 0;
 }

@@ -90,6 +90,16 @@ std::optional<Fine> scaled(double value, int decimals, Fine largest)
 
 Fine of(double amount)
 {
+    // Most figures are doubles of a decimal of at most nine places: where the nearest
+    // billionths write the very double back, they are its shortest decimal form to the
+    // billionth, without writing it out. Below 2^22 two billionths a billionth apart are
+    // more than a double's step apart, so no other decimal of nine places reads as it.
+    constexpr double kDistinct = double(1 << 22);
+    if (amount > -kDistinct && amount < kDistinct) {
+        const Fine near = Fine(std::llround(amount * 1e9));
+        if (double(near) / 1e9 == amount)
+            return near;
+    }
     const std::optional<Fine> out = scaled(amount, 9, kLargest);
     if (!out)
         throw OutOfRange("An amount beyond the range of amounts: " + std::to_string(amount));

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -110,14 +111,20 @@ public:
 
 protected:
     void addLine(double qty);
-    // The id's line of the document, else the lines that match by content.
-    template <typename Lines, typename Asked> static std::optional<qsizetype> lineWithId(const Lines &lines, const Asked &asked)
+    // The document's lines by their ids (each line's index), for lineWithId.
+    template <typename Lines> void indexIds(const Lines &lines)
     {
-        if (asked.id)
-            for (qsizetype i = 0; i < lines.size(); ++i)
-                if (lines[i].id == asked.id)
-                    return i;
-        return std::nullopt;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].id && !m_lineOfId.contains(*lines[i].id))
+                m_lineOfId.insert(*lines[i].id, i);
+    }
+    // The line of the document with the asked line's id.
+    template <typename Asked> std::optional<qsizetype> lineWithId(const Asked &asked) const
+    {
+        if (!asked.id)
+            return std::nullopt;
+        const auto it = m_lineOfId.constFind(*asked.id);
+        return it == m_lineOfId.cend() ? std::nullopt : std::optional<qsizetype>(*it);
     }
     // Lines matched by their content: the exact matches, then those of the same names,
     // then those of the same item and unit; `strict` keeps only the best kind there is.
@@ -154,4 +161,5 @@ private:
     Money::Cents m_discount = 0;
     RoundingLine::Bound m_history;
     Exact m_apart;
+    QHash<QString, qsizetype> m_lineOfId;
 };

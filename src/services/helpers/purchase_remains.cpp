@@ -22,6 +22,7 @@ bool sameBoughtNames(const BuyItem &a, const BuyItem &b)
 
 PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &earlier) : m_purchase(purchase)
 {
+    indexIds(purchase.items);
     countCharge(purchase.total, purchase.tax, purchase.discount);
     for (qsizetype i = 0; i < purchase.items.size(); ++i) {
         addLine(purchase.items[i].qty);
@@ -73,7 +74,7 @@ QList<qsizetype> PurchaseRemains::matching(const BuyItem &line, bool strict) con
 std::vector<PurchaseRemains::Take> PurchaseRemains::take(const BuyItem &asked, Taking &taking, bool &found,
                                                          qint64 &uncovered) const
 {
-    const std::optional<qsizetype> byId = lineWithId(m_purchase.items, asked);
+    const std::optional<qsizetype> byId = lineWithId(asked);
     const QList<qsizetype> candidates = byId ? QList<qsizetype>{*byId} : matching(asked, true);
     found = !candidates.isEmpty();
     return takeFrom(candidates, asked.qty, taking, uncovered);

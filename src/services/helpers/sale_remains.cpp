@@ -63,6 +63,7 @@ QString SaleRemains::soldName(const QString &name)
 
 SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m_sale(sale)
 {
+    indexIds(sale.items);
     countCharge(sale.total, sale.tax, sale.discount);
     for (qsizetype i = 0; i < sale.items.size(); ++i) {
         const SellItem &line = sale.items[i];
@@ -193,7 +194,7 @@ QList<qsizetype> SaleRemains::matching(const SellItem &line, bool strict) const
 std::vector<SaleRemains::Take> SaleRemains::take(const SellItem &asked, Taking &taking, bool &found,
                                                  qint64 &uncovered) const
 {
-    const std::optional<qsizetype> byId = lineWithId(m_sale.items, asked);
+    const std::optional<qsizetype> byId = lineWithId(asked);
     const QList<qsizetype> candidates = byId ? QList<qsizetype>{*byId} : matching(asked, true);
     found = !candidates.isEmpty();
     return takeFrom(candidates, asked.qty, taking, uncovered);
