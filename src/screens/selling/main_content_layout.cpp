@@ -246,12 +246,24 @@ std::vector<Account> MainContentLayout::customerChoices(const AppProvider &app)
 
 void MainContentLayout::showTab(const SellTab *tab)
 {
+    const bool otherTab = tab != m_tab;
     m_tab = tab;
     m_customerField->setItems(customerChoices(m_app));
-    m_customerField->setSelectedItem(tab ? tab->customer() : std::nullopt);
+    // A redraw of the same tab (a line added) leaves a name typed and not picked yet as
+    // it is; a customer chosen or cleared, another tab or a tab emptied (sold, reset)
+    // shows its own.
+    const std::optional<Account> customer = tab ? tab->customer() : std::nullopt;
+    const std::optional<Account> &shown = m_customerField->selectedItem();
+    const bool emptied = !tab || (tab->sellItems().isEmpty() && !customer);
+    if (otherTab || emptied || customer.has_value() != shown.has_value()
+        || (customer && (customer->id != shown->id || customer->name != shown->name)))
+        m_customerField->setSelectedItem(customer);
     m_addCustomer->setEnabled(m_app.customers().has_value());
+    // The field is rewritten only for another amount: an emptied field stays empty when
+    // a line added leaves the discount at 0.00.
     const QString text = tab ? tab->discountText() : QString();
-    if (m_discountField->text() != text)
+    if (m_discountField->text() != text
+        && (otherTab || InvoiceDiscount::read(m_discountField->text()).value_or(0) != InvoiceDiscount::read(text).value_or(0)))
         m_discountField->setText(text);
     m_discountField->setCursorPosition(int(m_discountField->text().size()));
     if (!tab)
