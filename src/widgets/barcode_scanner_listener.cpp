@@ -167,7 +167,7 @@ bool BarcodeScannerListener::handleFieldKey(QWidget *field, QKeyEvent *event, bo
         return false;
     }
     m_held.push_back({field, event->key(), event->modifiers(), event->text(), stamp});
-    startHold(kHoldMs);
+    startHold(m_held.size() >= 2 ? kBurstHoldMs : kHoldMs);
     return true;
 }
 

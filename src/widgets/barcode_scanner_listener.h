@@ -36,7 +36,8 @@ class QWidget;
 // characters each pressed at most kScanGapMs after the one before, and Enter as soon after
 // the last, are a scan, whatever the field. So a character typed into a field is held back
 // until the pace is known: it goes into the field once the next key comes later than
-// kScanGapMs, or none has come for kHoldMs (later when the thread was busy, as above),
+// kScanGapMs, or none has come for kHoldMs (kBurstHoldMs after keys at a scanner's pace;
+// later when the thread was busy, as above),
 // and a scan's characters never reach the field at all: it keeps its text, and nothing
 // that follows a change of its text runs. Any other key, a press of the pointer and a
 // person's Enter first let the held characters in, in the order typed; Enter there is
@@ -58,8 +59,11 @@ public:
     static constexpr int kScanGapMs = 72;
     // ... and at least this many characters before Enter.
     static constexpr int kMinCodeLength = 3;
-    // How long a character typed into a field waits for a following key before it goes in.
+    // How long a character typed into a field waits for a following key before it goes in;
+    // once two or more came at a scanner's pace (a person's rarely do), the keys wait longer
+    // for the rest of the code, which a busy machine may hand over late.
     static constexpr int kHoldMs = 100;
+    static constexpr int kBurstHoldMs = 500;
     // A quiet time that ends more than this after it was due was not heard through: the
     // thread was busy, and keys typed meanwhile may be waiting behind it.
     static constexpr int kLateMs = 40;

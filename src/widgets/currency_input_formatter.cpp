@@ -92,6 +92,12 @@ CurrencyInputFormatter *CurrencyInputFormatter::of(const QLineEdit *field)
     return field ? field->findChild<CurrencyInputFormatter *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+QString CurrencyInputFormatter::heldReasonOf(const QLineEdit *field)
+{
+    const CurrencyInputFormatter *formatter = of(field);
+    return formatter ? formatter->heldReason() : QString();
+}
+
 QString CurrencyInputFormatter::heldReason() const
 {
     if (!m_over || !m_heldAt)

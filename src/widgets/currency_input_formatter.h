@@ -82,6 +82,9 @@ public:
 
     // The formatter of a field, or null.
     static CurrencyInputFormatter *of(const QLineEdit *field);
+    // Why the field holds no amount, keys having been typed after a refused one; empty
+    // when it holds what it shows (or has no formatter).
+    static QString heldReasonOf(const QLineEdit *field);
     // Keys were typed after a refused key: the field holds no amount until it is cleared
     // back. heldReason() is why the key was refused, with what to do.
     bool typedOverRefusal() const { return m_over; }

@@ -157,7 +157,8 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     m_discountField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_discountField->setLayoutDirection(Qt::LeftToRight);
     m_discountField->installEventFilter(this);
-    CurrencyInputFormatter::attach(m_discountField);
+    auto *discountEntry = CurrencyInputFormatter::attach(m_discountField);
+    connect(discountEntry, &CurrencyInputFormatter::heldChanged, this, [this] { validate(); });
     // The row: the label, the field where the cashier types what comes off the total (tax
     // included, as the customer pays it), and at the end, in the column of the other
     // figures, the discount without its tax, so that Subtotal - Discount + Tax = Total.
@@ -307,10 +308,14 @@ bool MainContentLayout::validate()
     const QList<SellItem> lines = m_tab ? m_tab->sellItems() : QList<SellItem>();
     const double maximum = SellItemList::totalAllowedDisc(lines);
     const QString text = m_discountField->text();
-    const bool valid = InvoiceDiscount::isValid(text, maximum);
+    // Digits typed after a refused key are no discount.
+    const QString held = CurrencyInputFormatter::heldReasonOf(m_discountField);
+    const bool valid = held.isEmpty() && InvoiceDiscount::isValid(text, maximum);
     setDiscountLook(valid);
     if (valid)
         m_discountMessage->clear();
+    else if (!held.isEmpty())
+        m_discountMessage->setText(held);
     else if (const std::optional<double> amount = InvoiceDiscount::read(text); amount && *amount >= 0)
         m_discountMessage->setText(S::t("Discount Exceeds Maximum", "الخصم يتجاوز الحد الأقصى") + QStringLiteral(": ")
                                    + summaryAmount(maximum));
@@ -337,9 +342,11 @@ void MainContentLayout::onDiscountEdited(const QString &)
     if (!m_tab)
         return;
     m_typed = true;
-    // The formatter has rewritten the text by now.
+    // The formatter has rewritten the text by now. Digits typed after a refused key are
+    // no discount: the lines keep the one before.
     const QString text = m_discountField->text();
-    validate();
+    if (!validate() && !CurrencyInputFormatter::heldReasonOf(m_discountField).isEmpty())
+        return;
     if (m_callbacks.onInvoiceDiscount)
         m_callbacks.onInvoiceDiscount(text);
 }
