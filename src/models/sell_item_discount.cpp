@@ -30,8 +30,9 @@ double quick(const SellItem &line, std::optional<double> percent, double maxDisc
 
 Preview preview(const SellItem &line, double discount)
 {
-    const QList<SellItem> discounted{line.discountedWithTax(discount)};
-    return {Money::cents(SellItemList::totalDiscTaxInclusive(discounted)), Money::cents(SellItemList::totalInvoice(discounted))};
+    const Money::Cents before = Money::cents(SellItemList::totalInvoice({line.discountedWithTax(0)}));
+    const Money::Cents after = Money::cents(SellItemList::totalInvoice({line.discountedWithTax(discount)}));
+    return {before, before - after, after};
 }
 
 Refusal refusal(double discount, double maxDiscount)

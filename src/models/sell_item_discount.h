@@ -22,16 +22,16 @@ double amountOf(const SellItem &line, double percent);
 // A quick choice: `percent` of the price with tax, at most `maxDiscount`; none: the
 // maximum itself.
 double quick(const SellItem &line, std::optional<double> percent, double maxDiscount);
-// What a discount of `discount` a unit (with tax) makes of the line, in cents, as the sale
-// stores it once the discount is applied: `discount` is the line's discount with its tax
-// (SellItemList::totalDiscTaxInclusive, the invoice's Discount field and the stored
-// header's discount) and `total` what the line comes to (SellItemList::totalInvoice, the
-// total the line then shows), each rounded by the one rule of money. The two are worked
-// out apart, as the sale's header works them out, so on a weighed quantity they need not
-// add up to the line's undiscounted total: 1.00 a unit off 1.256 units at 11.50 is 1.26
-// (1.256) off a line that comes to 13.19 (13.188), from 14.44 (14.444).
+// What a discount of `discount` a unit (with tax) makes of the line, in cents, as the
+// lines table shows the line: `lineTotal` its total without a discount, `total` its total
+// with it (SellItemList::totalInvoice: what the line then shows, and the sale stores for it)
+// and `discount` what that takes off, the difference of the two. Each total is rounded
+// once from its exact figure, so the three add up as shown: 1.00 a unit off 1.256 units
+// at 11.50 takes 1.25 off 14.44 (14.444), leaving 13.19 (13.188); the discount rounded by
+// itself (1.256, the 1.26 of the invoice's Discount field) would not.
 struct Preview
 {
+    Money::Cents lineTotal = 0;
     Money::Cents discount = 0;
     Money::Cents total = 0;
 };

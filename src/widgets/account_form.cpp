@@ -122,8 +122,12 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     m_creditLimit->setLayoutDirection(Qt::LeftToRight);
     m_creditLimit->setFixedWidth(250);
     // A limit is typed as the amount it is: "100000" is 100,000.00.
-    CurrencyInputFormatter::attach(m_creditLimit, CurrencyInputFormatter::Sign::Refused,
-                                   CurrencyInputFormatter::Entry::AsTyped);
+    auto *creditEntry = CurrencyInputFormatter::attach(m_creditLimit, CurrencyInputFormatter::Sign::Refused,
+                                                       CurrencyInputFormatter::Entry::AsTyped);
+    // Digits typed after a refused key are no limit, and a limit above the amounts the
+    // program takes is none either: said under the field as it is typed, Save disabled.
+    connect(creditEntry, &CurrencyInputFormatter::heldChanged, this, &AccountForm::refreshCredit);
+    connect(m_creditLimit, &QLineEdit::textEdited, this, &AccountForm::refreshCredit);
     for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_phone, m_taxNo, m_address, m_creditLimit})
         w->setStyleSheet(FormParts::fieldsCss());
 
@@ -258,9 +262,29 @@ Account AccountForm::built() const
     return a;
 }
 
+bool AccountForm::creditHeld() const
+{
+    const CurrencyInputFormatter *entry = CurrencyInputFormatter::of(m_creditLimit);
+    return entry && entry->typedOverRefusal();
+}
+
+void AccountForm::refreshCredit()
+{
+    const std::optional<double> limit = AmountText::read(m_creditLimit->text());
+    m_creditAboveLimit = limit && !AmountLimit::within(*limit);
+    m_creditError->setVisible(m_creditAboveLimit || creditHeld());
+    refreshSave();
+    retranslate();
+}
+
+void AccountForm::refreshSave()
+{
+    m_save->setEnabled(!m_saving && !creditHeld() && !m_creditAboveLimit);
+}
+
 void AccountForm::save()
 {
-    if (m_saving || isClosed())
+    if (m_saving || isClosed() || creditHeld())
         return;
     const bool nameMissing = m_name->text().trimmed().isEmpty();
     const bool creditMissing = m_creditLimit->text().trimmed().isEmpty();
@@ -298,7 +322,7 @@ void AccountForm::setSaving(bool saving)
 {
     m_saving = saving;
     m_cancel->setEnabled(!saving);
-    m_save->setEnabled(!saving);
+    refreshSave();
     retranslate();
 }
 
@@ -327,8 +351,11 @@ void AccountForm::retranslate()
     m_addressLabel->setText(S::t("Address", "العنوان"));
     m_address->setPlaceholderText(S::t("Enter complete address", "أدخل العنوان الكامل"));
     m_creditLabel->setText(S::t("Credit Limit", "حد الائتمان") + QStringLiteral(" *"));
-    m_creditError->setText(!m_creditAboveLimit ? S::t("Credit limit is required", "حد الائتمان مطلوب")
-                                                     : DocumentSupport::amountLimitText());
+    if (const CurrencyInputFormatter *entry = CurrencyInputFormatter::of(m_creditLimit); entry && entry->typedOverRefusal())
+        m_creditError->setText(entry->heldReason());
+    else
+        m_creditError->setText(!m_creditAboveLimit ? S::t("Credit limit is required", "حد الائتمان مطلوب")
+                                                   : DocumentSupport::amountLimitText());
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     if (m_saving)
         m_save->setText(S::t("Saving...", "جارِ الحفظ..."));

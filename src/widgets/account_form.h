@@ -46,6 +46,11 @@ Q_SIGNALS:
 private:
     Account built() const;
     void setSaving(bool saving);
+    // Keys were typed after one the credit limit refused: no limit to save.
+    bool creditHeld() const;
+    // Says under the limit what makes it no limit, as it is typed, and keeps Save disabled.
+    void refreshCredit();
+    void refreshSave();
     QColor kindColour() const;
 
     AppProvider &m_app;

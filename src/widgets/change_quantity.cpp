@@ -3,6 +3,7 @@
 #include "widgets/theme.h"
 #include "l10n/s.h"
 #include "widgets/card_effect.h"
+#include "widgets/entry_refusal.h"
 #include "widgets/form_parts.h"
 #include "widgets/glyphs.h"
 #include "widgets/key_pad.h"
@@ -404,7 +405,7 @@ QString ChangeQuantity::errorText() const
     // to type the number again), then the number the field holds.
     if (!m_entryRefusal.isEmpty() && typedOverRefusal())
         return m_entryRefusal + QLatin1Char('\n')
-               + S::t("Clear the field to type the number again", "امسح الحقل لكتابة الرقم من جديد");
+               + EntryRefusal::clearToRetype();
     if (!m_entryRefusal.isEmpty())
         return m_entryRefusal;
     if (m_refused)

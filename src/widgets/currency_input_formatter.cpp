@@ -4,7 +4,9 @@
 #include "utils/double_actions.h"
 #include "widgets/entry_refusal.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
 bool isPlainDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
@@ -65,6 +67,9 @@ CurrencyInputFormatter::CurrencyInputFormatter(QLineEdit *field, Sign sign, Entr
     });
     if (entry == Entry::AsTyped) {
         connect(field, &QLineEdit::editingFinished, this, [this] {
+            // Digits typed after a refused key are no amount to settle.
+            if (m_over)
+                return;
             const QString shown = settled(m_field->text());
             if (shown != m_field->text())
                 m_field->setText(shown);
@@ -73,7 +78,82 @@ CurrencyInputFormatter::CurrencyInputFormatter(QLineEdit *field, Sign sign, Entr
     // The field's own text, not the signal's: QLineEdit emits textEdited before
     // textChanged, and a textChanged of an edit rewritten meanwhile carries the
     // text before the rewrite.
-    connect(field, &QLineEdit::textChanged, this, [this] { m_last = m_field->text(); });
+    connect(field, &QLineEdit::textChanged, this, [this] {
+        // A text the program put into the field (no edit of the user's) ends a hold.
+        if (!m_editing && m_field->text() != m_last)
+            endHold();
+        m_last = m_field->text();
+    });
+    field->installEventFilter(this);
+}
+
+CurrencyInputFormatter *CurrencyInputFormatter::of(const QLineEdit *field)
+{
+    return field ? field->findChild<CurrencyInputFormatter *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QString CurrencyInputFormatter::heldReasonOf(const QLineEdit *field)
+{
+    const CurrencyInputFormatter *formatter = of(field);
+    return formatter ? formatter->heldReason() : QString();
+}
+
+QString CurrencyInputFormatter::heldReason() const
+{
+    if (!m_over || !m_heldAt)
+        return QString();
+    // Worked out again, in the interface's language of now.
+    return refusal(*m_heldAt, m_refusedEdit, m_sign, m_entry) + QLatin1Char('\n') + EntryRefusal::clearToRetype();
+}
+
+bool CurrencyInputFormatter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            m_typing = !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste);
+            break;
+        case QEvent::InputMethod:
+            m_typing = true;
+            break;
+        case QEvent::KeyRelease:
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+        case QEvent::ContextMenu:
+            m_typing = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CurrencyInputFormatter::settleHold()
+{
+    if (!m_heldAt)
+        return;
+    const QString text = m_field->text();
+    const bool over = !m_heldAt->startsWith(text);
+    // Cleared back to what it held when the key was refused, or below it.
+    if (!over && (text != *m_heldAt || m_over)) {
+        endHold();
+        return;
+    }
+    if (over != m_over) {
+        m_over = over;
+        Q_EMIT heldChanged();
+    }
+}
+
+void CurrencyInputFormatter::endHold()
+{
+    m_heldAt.reset();
+    m_refusedEdit.clear();
+    if (m_over) {
+        m_over = false;
+        Q_EMIT heldChanged();
+    }
 }
 
 QString CurrencyInputFormatter::fromDigits(const QString &digits)
@@ -212,10 +292,19 @@ void CurrencyInputFormatter::onEdited(const QString &text)
     QString why;
     const std::optional<QString> shown = formatted(m_last, text, m_sign, m_entry, &why);
     const QString result = shown.value_or(m_last);
-    if (result != text)
-        m_field->setText(result);
+    {
+        const QScopedValueRollback editing(m_editing, true);
+        if (result != text)
+            m_field->setText(result);
+    }
     m_field->setCursorPosition(int(result.size()));
     m_last = result;
+    // A key refused holds what is typed after it; a paste refused leaves nothing behind.
+    if (!shown && m_typing && !m_heldAt) {
+        m_heldAt = result;
+        m_refusedEdit = text;
+    }
+    settleHold();
     // Told once the field holds its text again.
     if (!shown)
         Q_EMIT refused(why);

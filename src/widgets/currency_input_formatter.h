@@ -28,6 +28,12 @@ class QLineEdit;
 // window unless setTellsRefusals(false)). Deleting every digit empties the field. What
 // it leaves reads back through StringActions::unFormatCurrency.
 //
+// A key refused holds what is typed after it, as in the quantity and price dialogs: the
+// digits typed after a refused "e" of "1e13" make no amount (not 113) until the field is
+// cleared back to what it held when the key was refused (typedOverRefusal(), with
+// heldChanged(); the field's owner keeps its Save disabled meanwhile). A text the program
+// puts into the field ends the hold; a paste refused holds nothing.
+//
 // A field that may hold a negative amount (Sign::Allowed: an opening balance) takes a
 // "-" too: typing one makes the amount negative, typing a second one or deleting it
 // makes it positive again; the sign leads the text ("-1,250.00", "-" alone before any
@@ -74,13 +80,31 @@ public:
     // listens to refused().
     void setTellsRefusals(bool tells) { m_tellsRefusals = tells; }
 
+    // The formatter of a field, or null.
+    static CurrencyInputFormatter *of(const QLineEdit *field);
+    // Why the field holds no amount, keys having been typed after a refused one; empty
+    // when it holds what it shows (or has no formatter).
+    static QString heldReasonOf(const QLineEdit *field);
+    // Keys were typed after a refused key: the field holds no amount until it is cleared
+    // back. heldReason() is why the key was refused, with what to do.
+    bool typedOverRefusal() const { return m_over; }
+    QString heldReason() const;
+
 Q_SIGNALS:
     // An edit was not taken, and why: sent once the field holds its text again, before
     // the field's later listeners of textEdited hear of the edit.
     void refused(const QString &reason);
+    // typedOverRefusal() changed.
+    void heldChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onEdited(const QString &text);
+    // After the field's text changed: the hold goes once the field is cleared back.
+    void settleHold();
+    void endHold();
     static std::optional<QString> formatted(const QString &before, const QString &after, Sign sign, Entry entry,
                                             QString *why);
     static std::optional<QString> formatTyped(const QString &before, const QString &after, QString *why);
@@ -90,4 +114,11 @@ private:
     Entry m_entry;
     QString m_last;
     bool m_tellsRefusals = true;
+    // The field is handling a key typed (not a paste), or an input method's text.
+    bool m_typing = false;
+    bool m_editing = false;
+    // What the field held when a typed key was refused, and the edit refused.
+    std::optional<QString> m_heldAt;
+    QString m_refusedEdit;
+    bool m_over = false;
 };

@@ -37,6 +37,11 @@ QString limit()
     return DocumentSupport::amountLimitText();
 }
 
+QString clearToRetype()
+{
+    return S::t("Clear the field to type the number again", "امسح الحقل لكتابة الرقم من جديد");
+}
+
 void tell(QLineEdit *field, const QString &reason)
 {
     if (field && !reason.isEmpty())

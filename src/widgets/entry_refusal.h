@@ -19,6 +19,8 @@ QString negative();
 QString decimals(int most);
 // A figure above the largest amount or quantity the program takes (AmountLimit).
 QString limit();
+// What to do once keys were typed after a refused one: they make no number.
+QString clearToRetype();
 
 // Tells the refusal over the window of the field (an overlay dialog counts as one), as a
 // warning that goes by itself.

@@ -7,6 +7,7 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "widgets/floating_message.h"
+#include "keyboard.h"
 #include "screenshots.h"
 
 #include <cmath>
@@ -183,6 +184,32 @@ TEST_F(ItemFormTest, SerialClashesAreRefusedBeforeAnyWrite)
     ASSERT_TRUE(form->isClosed());
     EXPECT_EQ(itemCount(), 3);
     EXPECT_EQ(m_service->itemHelper().findItemById(*form->storedItem()->id)->units.size(), 3u);
+}
+
+// The barcode field exists to take a code: a scanner's keys (5 ms apart, then Enter) typed
+// into it are its text, and the Enter that ends them neither saves nor closes the form.
+TEST_F(ItemFormTest, AScanIntoTheBarcodeFieldIsItsBarcode)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    m_piece = addUnit(QStringLiteral("Piece"));
+    auto *form = openForm();
+    fillBasics(form, QStringLiteral("Tea"));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QLineEdit *serial = field(form, QStringLiteral("serialField"), 0);
+    serial->setFocus();
+    ASSERT_TRUE(eventually([serial] { return serial->hasFocus(); }));
+    serial->selectAll();
+    typeKeys(nullptr, QStringLiteral("6281000000017"), Qt::Key_Return);
+    EXPECT_EQ(serial->text(), QStringLiteral("6281000000017"));
+    EXPECT_FALSE(form->isClosed());
+    EXPECT_EQ(itemCount(), 0);
+    form->save();
+    ASSERT_TRUE(form->isClosed());
+    const Item stored = *m_service->itemHelper().findItemById(*form->storedItem()->id);
+    ASSERT_EQ(stored.units.size(), 1u);
+    EXPECT_EQ(stored.units[0].serialNo, QStringLiteral("6281000000017"));
 }
 
 TEST_F(ItemFormTest, AFailureMidwayStoresNothingAndARetryWorks)

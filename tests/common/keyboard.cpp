@@ -61,15 +61,15 @@ void clickKey(QWidget *target, int key, const QString &text, quint64 stamp)
 }
 } // namespace
 
-void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then)
+void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then, int keyGapMs)
 {
-    constexpr quint64 kKeyGapMs = 5;
+    const quint64 gap = quint64(std::max(keyGapMs, 1));
     static quint64 last = 0;
-    quint64 stamp = std::max(clockMs(), last + kKeyGapMs);
+    quint64 stamp = std::max(clockMs(), last + gap);
     const auto next = [&] {
         const quint64 now = stamp;
         last = stamp;
-        stamp += kKeyGapMs;
+        stamp += gap;
         return now;
     };
     for (const QChar c : text)

@@ -20,11 +20,17 @@ class QWindow;
 // character as Qt Test sends them: an ASCII character as its own key, any other (an
 // Arabic letter) as Qt::Key_unknown carrying the character, as QTest::keyClicks cannot.
 // Then the key `then` when given (Qt::Key_Return ends a code a scanner types).
-// The keys carry the times they were pressed, as a keyboard's do: a few milliseconds
-// apart, however long the test's process is held up between them on a busy machine (a
-// scanner's code stays one code); a later call starts at the clock's time.
+// The keys carry the times they were pressed, as a keyboard's do: `keyGapMs` apart (a
+// scanner's pace unless told), however long the test's process is held up between them
+// on a busy machine (a scanner's code stays one code); a later call starts at the clock's
+// time. Typed into a field of the selling or purchase screen at a scanner's pace and
+// ended by Enter, the keys are a scan; at a person's pace they are typing.
 //     typeKeys(screen()->actionButtons(), QStringLiteral("111"), Qt::Key_Return);
-void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then = std::nullopt);
+//     typeKeys(nullptr, QStringLiteral("300"), std::nullopt, kPersonKeyMs);
+constexpr int kScannerKeyMs = 5;
+constexpr int kPersonKeyMs = 120;
+void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then = std::nullopt,
+              int keyGapMs = kScannerKeyMs);
 
 // The key of a character as the keyboard reports it (Qt::Key_unknown for one it has no key for).
 int keyOf(QChar c);

@@ -6,6 +6,8 @@
 #include "widgets/account_form.h"
 #include "widgets/floating_message.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -132,6 +134,60 @@ TEST_F(AccountFormTest, ALimitAboveTheLargestAmountIsRefusedWhereItIsTyped)
     }
     EXPECT_EQ(count("accounts"), before + 1);
     EXPECT_EQ(m_svc->accountByNo(QStringLiteral("12502"))->creditLimit, 1e12);
+}
+
+// A key the limit refuses holds what is typed after it, as the quantity dialog does:
+// "1e13" typed is no limit of 113 but a notice under the field with Save disabled, in
+// both languages, until the field is cleared back; a refused paste holds nothing.
+TEST_F(AccountFormTest, KeysTypedAfterARefusedOneMakeNoLimit)
+{
+    AccountForm *form = openForm(QStringLiteral("125"));
+    QTest::keyClicks(field(form, "nameField"), QStringLiteral("Huda"));
+    QLineEdit *limit = field(form, "creditLimitField");
+    auto *save = form->findChild<QPushButton *>(QStringLiteral("saveButton"));
+    auto *error = form->findChild<QLabel *>(QStringLiteral("creditLimitError"));
+    limit->setFocus();
+    limit->selectAll();
+    QTest::keyClicks(limit, QStringLiteral("1e"));
+    EXPECT_EQ(limit->text(), QStringLiteral("1"));
+    EXPECT_TRUE(save->isEnabled()) << "the refusal is told; the field still holds 1";
+    QTest::keyClicks(limit, QStringLiteral("13"));
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), QStringLiteral("Only digits and one decimal point can be entered\nClear the field to type the number again"));
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_EQ(error->text(), QStringLiteral("يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط\nامسح الحقل لكتابة الرقم من جديد"));
+    setLanguage(QStringLiteral("en"));
+    click(form, "saveButton");
+    form->save();
+    EXPECT_TRUE(m_saved.empty());
+    EXPECT_FALSE(form->isClosed());
+    // Leaving the field settles nothing: the digits are still no limit.
+    field(form, "nameField")->setFocus();
+    EXPECT_FALSE(save->isEnabled());
+
+    // Cleared back to what it held when "e" was refused, the field takes digits again.
+    limit->setFocus();
+    limit->end(false);
+    QTest::keyClick(limit, Qt::Key_Backspace);
+    EXPECT_FALSE(save->isEnabled());
+    QTest::keyClick(limit, Qt::Key_Backspace);
+    EXPECT_EQ(limit->text(), QStringLiteral("1"));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(error->isVisible());
+    QTest::keyClicks(limit, QStringLiteral("3"));
+    EXPECT_TRUE(save->isEnabled());
+
+    // A pasted "1e13" is refused whole and holds nothing.
+    limit->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("1e13"));
+    QTest::keySequence(limit, QKeySequence::Paste);
+    EXPECT_EQ(limit->text(), QStringLiteral("13"));
+    QTest::keyClicks(limit, QStringLiteral("5"));
+    EXPECT_TRUE(save->isEnabled());
+    click(form, "saveButton");
+    ASSERT_EQ(m_saved.size(), 1u);
+    EXPECT_EQ(m_saved.front().creditLimit, 135);
 }
 
 TEST_F(AccountFormTest, BadInputStoresNothingAndKeepsTheFormOpen)

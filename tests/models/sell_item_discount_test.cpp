@@ -68,37 +68,38 @@ TEST(SellItemDiscount, PercentAndAmountAndQuickChoices)
     }
 }
 
-// The preview's figures, in cents, are the ones the sale stores once the discount is
-// applied: the line's discount with its tax, as the invoice's Discount field and the
-// header show it, and the total the line then shows. 1.00 a unit off 1.256 units at
-// 11.50 is 1.26 off (1.256), where the difference of the line's rounded totals (14.44 -
-// 13.19) said 1.25.
-TEST(SellItemDiscount, ThePreviewShowsWhatTheSaleStores)
+// The preview's figures, in cents, add up as shown: the line's total without the
+// discount less the discount is the total the line shows once the discount is applied.
+// 1.00 a unit off 1.256 units at 11.50 takes 1.25 off 14.44, leaving 13.19; the discount
+// rounded by itself (1.256, 1.26) showed 14.44 - 1.26 as 13.19.
+TEST(SellItemDiscount, ThePreviewAddsUpToTheLineAsShown)
 {
     struct Case
     {
         const char *name;
         double price, tax, qty, discount;
-        Money::Cents off, total;
+        Money::Cents before, off, total;
     };
     const Case cases[] = {
-        {"whole units", 100, 15, 2, 11.5, 2300, 20700},
-        {"a weighed quantity at 15 %", 10, 1.5, 1.256, 1, 126, 1319},
+        {"whole units", 100, 15, 2, 11.5, 23000, 2300, 20700},
+        {"a weighed quantity at 15 %", 10, 1.5, 1.256, 1, 1444, 125, 1319},
         // 1.005 × 9 is 9.045, a half cent, rounded up (binary held 9.044999... and showed 9.04).
-        {"a weighed quantity without tax", 10, 0, 1.005, 1, 101, 905},
-        {"a weighed quantity at 1.50 without tax", 1.5, 0, 1.256, 1, 126, 63},
-        {"no discount", 10, 1.5, 1.256, 0, 0, 1444},
+        {"a weighed quantity without tax", 10, 0, 1.005, 1, 1005, 100, 905},
+        {"a weighed quantity at 1.50 without tax", 1.5, 0, 1.256, 1, 188, 125, 63},
+        {"no discount", 10, 1.5, 1.256, 0, 1444, 0, 1444},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SellItem line = discountLine(c.price, c.tax);
         line.qty = c.qty;
         const SellItemDiscount::Preview preview = SellItemDiscount::preview(line, c.discount);
+        EXPECT_EQ(preview.lineTotal, c.before);
         EXPECT_EQ(preview.discount, c.off);
         EXPECT_EQ(preview.total, c.total);
-        const QList<SellItem> applied{line.discountedWithTax(c.discount)};
-        EXPECT_EQ(preview.discount, Money::cents(SellItemList::totalDiscTaxInclusive(applied)));
-        EXPECT_EQ(preview.total, Money::cents(SellItemList::totalInvoice(applied)));
+        EXPECT_EQ(preview.lineTotal - preview.discount, preview.total);
+        // As the lines table shows the line before and after.
+        EXPECT_EQ(preview.lineTotal, Money::cents(SellItemList::totalInvoice({line})));
+        EXPECT_EQ(preview.total, Money::cents(SellItemList::totalInvoice({line.discountedWithTax(c.discount)})));
     }
 }
 

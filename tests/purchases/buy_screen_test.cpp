@@ -574,12 +574,20 @@ TEST_F(BuyScreenTest, BadInputStoresNothing)
     scan(QStringLiteral("serial-u-can"));
     buy()->updateSupplier(supplier());
 
-    // The discount field takes no minus sign; a text that is not an amount is refused.
+    // The discount field takes no minus sign, and the digits typed after one are no
+    // discount until the field is cleared back; a text that is not an amount is refused.
     QLineEdit *discount = buy()->discountField();
     discount->setFocus(Qt::MouseFocusReason);
     discount->selectAll();
+    const QString kept = buy()->entry().discountText();
     QTest::keyClicks(discount, QStringLiteral("-"));
     EXPECT_EQ(discount->text(), QStringLiteral("0.00"));
+    QTest::keyClicks(discount, QStringLiteral("250"));
+    EXPECT_EQ(discount->text(), QStringLiteral("2.50"));
+    EXPECT_EQ(buy()->entry().discountText(), kept);
+    EXPECT_FALSE(buy()->validateDiscount());
+    discount->selectAll();
+    QTest::keyClick(discount, Qt::Key_Backspace);
     QTest::keyClicks(discount, QStringLiteral("250"));
     EXPECT_EQ(discount->text(), QStringLiteral("2.50"));
     EXPECT_EQ(buy()->entry().discountText(), QStringLiteral("2.50"));

@@ -4,9 +4,9 @@
 // with its tax on 1.256 units of an item at 15 %: 1.256 with tax (the field's 1.26, as
 // stored), 1.10 without it (Subtotal 125.60 - 1.10 + Tax 18.68 = Total 143.18); the sales
 // list showed the stored 1.26 as the discount of a sale whose papers print 1.10. The line
-// discount dialog shows the discount with its tax as the field and the sale then hold it,
-// and the total the line then shows. Typed at the keyboard through the real main window,
-// in both languages on both shop screens.
+// discount dialog's figures add up to the line's total as the table shows it, and end at
+// the total the line then shows. Typed at the keyboard through the real main window, in
+// both languages on both shop screens.
 #include "main_window_fixture.h"
 #include "keyboard.h"
 #include "pdf_reader_fixture.h"
@@ -158,13 +158,14 @@ TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
     ItemDiscountDialog *discount = discountAt(QStringLiteral("1.256"), QStringLiteral("1.00"));
     ASSERT_TRUE(discount);
     ASSERT_EQ(sellTabs().activeTab()->sellItems().front().qty, 1.256);
-    // The dialog's discount is the one the field shows once it is applied (1.26), and its
-    // final total the one the table then shows.
+    // The dialog's discount and final total add up to the line's total (144.44 - 1.26 =
+    // 143.18), and the final total is the one the table then shows.
     const qint64 before = lineTotal();
     EXPECT_EQ(before, 14444);
     const qint64 off = previewed(discount, "totalDiscount");
     const qint64 after = previewed(discount, "finalTotal");
     EXPECT_EQ(off, 126);
+    EXPECT_EQ(before - off, after);
     shoot(QStringLiteral("discount-figures-%1-%2-dialog").arg(language()).arg(GetParam().width));
     QTest::mouseClick(discount->findChild<QAbstractButton *>(QStringLiteral("applyButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return discount->isClosed(); }));
@@ -213,22 +214,23 @@ TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
     shoot(QStringLiteral("discount-figures-%1-%2-sales").arg(language()).arg(GetParam().width));
 }
 
-// The line discount dialog shows the discount the sale then holds: 1.00 a unit with its
-// tax off 1.256 units at 11.50 is 1.26 (1.256) in the dialog, in the invoice's Discount
-// field and in the stored sale, and the final total 13.19 (13.188) the one the line then
-// shows and the sale stores. The dialog showed 1.25, the difference of the line's
-// rounded totals (14.44 - 13.19).
-TEST_P(DiscountFiguresTest, TheLineDiscountDialogShowsTheDiscountTheSaleStores)
+// The line discount dialog's figures add up as shown: 1.00 a unit with its tax off 1.256
+// units at 11.50 takes 1.25 off the line's 14.44, leaving 13.19 (13.188), the total the
+// line then shows and the sale stores. It showed 14.44 - 1.26 as 13.19: the discount
+// rounded by itself (1.256), as the invoice's Discount field holds it with its tax.
+TEST_P(DiscountFiguresTest, TheLineDiscountDialogsFiguresAddUp)
 {
     ASSERT_NO_FATAL_FAILURE(sellOneBottle("11.5", "10"));
     ItemDiscountDialog *discount = discountAt(QStringLiteral("1.256"), QStringLiteral("1.00"));
     ASSERT_TRUE(discount);
     ASSERT_EQ(sellTabs().activeTab()->sellItems().front().qty, 1.256);
-    EXPECT_EQ(lineTotal(), 1444);
-    ASSERT_TRUE(eventually([&] { return previewed(discount, "totalDiscount") == 126; }))
+    const qint64 before = lineTotal();
+    EXPECT_EQ(before, 1444);
+    ASSERT_TRUE(eventually([&] { return previewed(discount, "totalDiscount") == 125; }))
         << discount->findChild<QLabel *>(QStringLiteral("totalDiscount"))->text().toStdString();
     const qint64 after = previewed(discount, "finalTotal");
     EXPECT_EQ(after, 1319);
+    EXPECT_EQ(before - previewed(discount, "totalDiscount"), after);
     shoot(QStringLiteral("line-discount-1.256-%1-%2").arg(language()).arg(GetParam().width));
     QTest::mouseClick(discount->findChild<QAbstractButton *>(QStringLiteral("applyButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return discount->isClosed(); }));
@@ -270,7 +272,7 @@ TEST_P(DiscountFiguresTest, TheRollAfterAnInvoiceDiscountPrintsTwoDecimalsAndAdd
     QTest::mouseClick(field, Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return field->hasFocus(); }));
     field->selectAll();
-    typeKeys(field, QStringLiteral("1000"), Qt::Key_Return);
+    typeKeys(field, QStringLiteral("1000"), Qt::Key_Return, kPersonKeyMs);
     ASSERT_TRUE(eventually([&] {
         double off = 0;
         for (const SellItem &line : sellTabs().activeTab()->sellItems())

@@ -261,7 +261,8 @@ TEST_F(CheckoutTest, CashPaymentShowsAnUnpaidRestApartFromChange)
 
 TEST_F(CheckoutTest, PaymentDialogClosingWays)
 {
-    // "Print" prints, Enter saves without printing, a minus is refused.
+    // "Print" prints, Enter saves without printing, a minus is refused and holds the digits
+    // typed after it (no amount until the field is cleared back).
     Outcome printed;
     auto *dialog = watch(new SellActionDialog(QStringLiteral("Cash"), 50, *m_app, m_window.get()), printed);
     click(dialog, "printButton");
@@ -275,6 +276,12 @@ TEST_F(CheckoutTest, PaymentDialogClosingWays)
     field->clear();
     QTest::keyClicks(field, QStringLiteral("-2000"));
     EXPECT_EQ(field->text(), QStringLiteral("20.00"));
+    EXPECT_FALSE(dialog->findChild<QPushButton *>(QStringLiteral("saveButton"))->isEnabled());
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(entered.result.has_value());
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral("2000"));
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(entered.result.has_value());
     EXPECT_FALSE(entered.result->shouldPrint);

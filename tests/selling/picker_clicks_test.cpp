@@ -49,8 +49,8 @@ protected:
         clickThroughWindow(picker->field());
         ASSERT_TRUE(eventually([picker] { return picker->field()->hasFocus(); }));
         QTest::keyClick(picker->field(), Qt::Key_A, Qt::ControlModifier);
-        typeKeys(picker->field(), typed);
-        ASSERT_EQ(picker->field()->text(), typed);
+        typeKeys(picker->field(), typed, std::nullopt, kPersonKeyMs);
+        ASSERT_TRUE(eventually([&] { return picker->field()->text() == typed; })) << picker->field()->text().toStdString();
         auto *search = picker->findChild<QTimer *>(QStringLiteral("dropdownSearchTimer"));
         ASSERT_TRUE(search);
         ASSERT_TRUE(eventually([picker, search] {
@@ -118,8 +118,8 @@ TEST_P(PickerClicksTest, ButtonsBesideOpenSuggestionsAndAClearedPickerTakeTheirC
     clickThroughWindow(customers->field());
     QTest::qWait(SearchableDropdown::kFocusLossDelayMs + SearchableDropdown::kAnimationMs + 50);
     EXPECT_TRUE(customers->field()->hasFocus());
-    typeKeys(nullptr, customer);
-    EXPECT_EQ(customers->field()->text(), customer);
+    typeKeys(nullptr, customer, std::nullopt, kPersonKeyMs);
+    EXPECT_TRUE(eventually([&] { return customers->field()->text() == customer; }));
     ASSERT_TRUE(eventually([&] { return customers->isOpen() && customers->shownRowCount() == 1; }));
     shoot(shot(QStringLiteral("customer-typed-after-clear")));
     QTest::keyClick(customers->field(), Qt::Key_Return);

@@ -22,7 +22,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ScannerKeysTest, SlowKeysStartOverAndFocusedFieldsKeepTheirKeys)
+TEST_F(ScannerKeysTest, SlowKeysStartOverAndFocusedFieldsTakeAPersonsKeys)
 {
     openSell();
     // A pause longer than the buffer time discards what came before it.
@@ -33,21 +33,54 @@ TEST_F(ScannerKeysTest, SlowKeysStartOverAndFocusedFieldsKeepTheirKeys)
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(alertTexts().contains(QStringLiteral("Item not found for barcode: 11")));
 
-    // A text field of the screen keeps what is typed into it; Enter there hands the
-    // focus back to the checkout bar.
+    // A text field of the screen takes what a person types into it, and a key without a
+    // time of its own at once; Enter there hands the focus back to the checkout bar.
     auto *field = new QLineEdit(screen()->invoiceArea()->parentWidget());
     field->show();
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    field->setFocus();
-    ASSERT_TRUE(eventually([field] { return field->hasFocus(); }));
-    QTest::keyClicks(field, QStringLiteral("111"));
-    QTest::keyClick(field, Qt::Key_Return);
+    const auto focusField = [field] {
+        field->setFocus();
+        ASSERT_TRUE(eventually([field] { return field->hasFocus(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(focusField());
+    typeKeys(field, QStringLiteral("111"), Qt::Key_Return, kPersonKeyMs);
     EXPECT_EQ(field->text(), QStringLiteral("111"));
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_TRUE(eventually([this] { return bar()->hasFocus(); }));
-    scan(QStringLiteral("111"));
+    ASSERT_NO_FATAL_FAILURE(focusField());
+    QTest::keyClicks(field, QStringLiteral("2"));
+    EXPECT_EQ(field->text(), QStringLiteral("1112"));
+
+    // A scanner's keys there are a code: a line, and the field as it was. Three keys a
+    // little under the most a scan's keys are apart are one still; a little over, typing.
+    typeKeys(field, QStringLiteral("111"), Qt::Key_Return);
     EXPECT_EQ(lines().size(), 1);
+    EXPECT_EQ(field->text(), QStringLiteral("1112"));
+    typeKeys(field, QStringLiteral("111"), Qt::Key_Return, BarcodeScannerListener::kScanGapMs);
+    EXPECT_EQ(lines().front().qty, 2);
+    EXPECT_EQ(field->text(), QStringLiteral("1112"));
+    ASSERT_NO_FATAL_FAILURE(focusField());
+    typeKeys(field, QStringLiteral("111"), Qt::Key_Return, BarcodeScannerListener::kScanGapMs + 1);
+    EXPECT_EQ(field->text(), QStringLiteral("1112111"));
+    EXPECT_EQ(lines().front().qty, 2);
+    // Fewer keys than a code has are typing too, however fast.
+    ASSERT_NO_FATAL_FAILURE(focusField());
+    field->clear();
+    typeKeys(field, QStringLiteral("11"), Qt::Key_Return);
+    EXPECT_EQ(field->text(), QStringLiteral("11"));
+    EXPECT_EQ(lines().front().qty, 2);
+    // Shift pressed for a capital between a code's keys leaves it one code.
+    ASSERT_NO_FATAL_FAILURE(focusField());
+    m_service->database().exec("UPDATE item_units SET serialNo = 'Ab1' WHERE id = 'u-can'");
+    QWindow *window = m_window->windowHandle();
+    quint64 pressed = 9000000;
+    sendTimedKey(window, Qt::Key_Shift, QString(), pressed);
+    for (const QChar c : QStringLiteral("Ab1"))
+        sendTimedKey(window, keyOf(c), QString(c), pressed += 5);
+    sendTimedKey(window, Qt::Key_Return, QStringLiteral("\r"), pressed += 5);
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_EQ(field->text(), QStringLiteral("11"));
 }
 
 TEST_F(ScannerKeysTest, KeysActOnlyWhileNothingLiesOverTheScreen)

@@ -97,11 +97,11 @@ TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
     EXPECT_TRUE(dialog->isClosed());
 }
 
-// The preview's two figures are the ones the sale stores once the discount is applied:
-// the line's discount with its tax (the invoice's Discount field) and the total the line
-// then shows. 1.00 off each of 1.256 units at 11.50 is 1.26 off a line of 13.19; the
-// difference of the line's rounded totals (14.44 - 13.19) said 1.25.
-TEST_F(SellDialogsTest, DiscountPreviewShowsWhatTheSaleStores)
+// The preview's two figures add up to the line's total as the table shows it: the total
+// is the one the line then shows and the discount what that takes off. 1.00 off each of
+// 1.256 units at 11.50 takes 1.25 off a line of 14.44, leaving 13.19; the discount rounded
+// by itself (1.256) showed 14.44 - 1.26 as 13.19.
+TEST_F(SellDialogsTest, DiscountPreviewAddsUpToTheLine)
 {
     struct Case
     {
@@ -111,7 +111,7 @@ TEST_F(SellDialogsTest, DiscountPreviewShowsWhatTheSaleStores)
         const char *discount, *total;
     };
     const Case cases[] = {
-        {"a weighed quantity", 1.256, "1", "1.26 Currency", "13.19 Currency"},
+        {"a weighed quantity", 1.256, "1", "1.25 Currency", "13.19 Currency"},
         {"whole units", 2, "1.5", "3.00 Currency", "20.00 Currency"},
     };
     open();

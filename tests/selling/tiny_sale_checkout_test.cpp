@@ -1,7 +1,8 @@
 // A tab worth less than half a cent (0.001 of a bottle at 2.30 comes to 0.0023) cannot be
 // paid: a click on a payment button says that it comes to 0.00, as a tab with nothing to
-// pay says why; no payment dialog opens and nothing is stored (it was stored with a total of 0.00
-// and no voucher). Through the real main window, in both languages on both shop screens.
+// pay says why, and so do the payment keys F7-F10 (they said nothing); no payment dialog
+// opens and nothing is stored (it was stored with a total of 0.00 and no voucher). Through
+// the real main window, in both languages on both shop screens.
 #include "main_window_fixture.h"
 #include "keyboard.h"
 
@@ -11,6 +12,8 @@
 #include "screens/selling/sell_screen.h"
 #include "widgets/floating_message.h"
 
+#include <QKeySequence>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -51,6 +54,26 @@ TEST_P(TinySaleCheckoutTest, ASaleThatRoundsToNothingIsRefusedSayingSo)
         return message && message->text() == refusal;
     }));
     EXPECT_TRUE(openOverlayDialogs().isEmpty());
+
+    // Its keys say the same as the buttons, each a message of its own (they said nothing).
+    struct Key
+    {
+        Qt::Key key;
+        QString says;
+    };
+    const QString delayed = QString::fromLatin1(GetParam().language) == QLatin1String("ar")
+                                ? QStringLiteral("الدفع المؤجل يتطلب عميلًا")
+                                : QStringLiteral("Delayed payment requires customer");
+    for (const Key &k : {Key{Qt::Key_F8, refusal}, Key{Qt::Key_F7, refusal}, Key{Qt::Key_F9, refusal}, Key{Qt::Key_F10, delayed}}) {
+        SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+        const QPointer<FloatingMessage> before = FloatingMessage::current(cash);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), k.key);
+        ASSERT_TRUE(eventually([&] {
+            FloatingMessage *message = FloatingMessage::current(cash);
+            return message && message != before && message->text() == k.says;
+        }));
+        EXPECT_TRUE(openOverlayDialogs().isEmpty());
+    }
     EXPECT_EQ(count("sales"), 0);
     EXPECT_EQ(count("bonds"), 0);
     EXPECT_EQ(sellTabs().activeTab()->sellItems().size(), 1);

@@ -4,7 +4,10 @@
 #include "utils/string_actions.h"
 #include "widgets/currency_input_formatter.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 TEST(CurrencyInputFormatter, Edits)
@@ -224,11 +227,69 @@ TEST_F(CheckoutTest, AsTypedFieldTakesTheAmountKeyByKey)
     QTest::keyClicks(field, QStringLiteral("100000"));
     EXPECT_EQ(field->text(), QStringLiteral("100,000"));
     EXPECT_EQ(AmountText::read(field->text()), 100000.0);
-    QTest::keyClicks(field, QStringLiteral("e.5x0"));
-    EXPECT_EQ(field->text(), QStringLiteral("100,000.50"));
-    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral(".5x"));
+    EXPECT_EQ(field->text(), QStringLiteral("100,000.5"));
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_EQ(field->text(), QStringLiteral("100,000."));
     other->setFocus();
     EXPECT_EQ(field->text(), QStringLiteral("100,000.00"));
+}
+
+// A key refused holds what is typed after it: "1e13" is no amount (it was 1.13 or 113)
+// until the field is cleared back to what it held when "e" was refused, whichever way the
+// field takes digits. A refused paste holds nothing, and a text the program puts into the
+// field ends a hold.
+TEST_F(CheckoutTest, KeysTypedAfterARefusedOneAreNoAmount)
+{
+    struct Case
+    {
+        const char *name;
+        CurrencyInputFormatter::Entry entry;
+        const char *heldText, *clearedBack;
+    };
+    const Case cases[] = {
+        {"hundredths", CurrencyInputFormatter::Entry::Hundredths, "1.13", "0.01"},
+        {"as typed", CurrencyInputFormatter::Entry::AsTyped, "113", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *field = new QLineEdit(m_window.get());
+        field->show();
+        auto *formatter = CurrencyInputFormatter::attach(field, CurrencyInputFormatter::Sign::Refused, c.entry);
+        formatter->setTellsRefusals(false);
+        QSignalSpy held(formatter, &CurrencyInputFormatter::heldChanged);
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("1e"));
+        EXPECT_FALSE(formatter->typedOverRefusal());
+        QTest::keyClicks(field, QStringLiteral("13"));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.heldText));
+        EXPECT_TRUE(formatter->typedOverRefusal());
+        EXPECT_EQ(CurrencyInputFormatter::heldReasonOf(field),
+                  QStringLiteral("Only digits and one decimal point can be entered\nClear the field to type the number again"));
+        EXPECT_EQ(held.count(), 1);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_TRUE(formatter->typedOverRefusal());
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.clearedBack));
+        EXPECT_FALSE(formatter->typedOverRefusal());
+        EXPECT_EQ(held.count(), 2);
+        QTest::keyClicks(field, QStringLiteral("3"));
+        EXPECT_FALSE(formatter->typedOverRefusal());
+
+        // A text the program puts in ends a hold.
+        QTest::keyClicks(field, QStringLiteral("x5"));
+        EXPECT_TRUE(formatter->typedOverRefusal());
+        field->setText(QStringLiteral("7"));
+        EXPECT_FALSE(formatter->typedOverRefusal());
+        EXPECT_TRUE(CurrencyInputFormatter::heldReasonOf(field).isEmpty());
+
+        // A refused paste leaves nothing held behind it.
+        field->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("1e13"));
+        QTest::keySequence(field, QKeySequence::Paste);
+        EXPECT_EQ(field->text(), QStringLiteral("7"));
+        QTest::keyClicks(field, QStringLiteral("2"));
+        EXPECT_FALSE(formatter->typedOverRefusal());
+        delete field;
+    }
 }

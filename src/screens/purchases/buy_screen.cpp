@@ -161,6 +161,7 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     formatter->setTellsRefusals(false);
     m_discountRefusal = new RefusalNote(m_discountField);
     connect(formatter, &CurrencyInputFormatter::refused, m_discountRefusal, &RefusalNote::hold);
+    connect(formatter, &CurrencyInputFormatter::heldChanged, this, [this] { showDiscountState(); });
     connect(m_discountRefusal, &RefusalNote::changed, this, [this] { showDiscountState(); });
     m_discountLabel->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500; background: transparent; border: none;"));
     auto *discountRow = new QHBoxLayout;
@@ -336,7 +337,8 @@ void BuyScreen::setDiscountLook(bool valid)
 
 bool BuyScreen::validateDiscount()
 {
-    const bool valid = BuyEntry::discountTextIsValid(m_discountField->text());
+    const bool valid = BuyEntry::discountTextIsValid(m_discountField->text())
+        && CurrencyInputFormatter::heldReasonOf(m_discountField).isEmpty();
     showDiscountState();
     return valid;
 }
@@ -346,7 +348,9 @@ void BuyScreen::showDiscountState()
     const QString text = m_discountField->text();
     // A discount the purchase no longer covers (a line removed since) says so as long as
     // it stands; a refused keystroke says so until the next edit is kept.
-    const QString refusal = m_entry.discountRefusal(text);
+    // Digits typed after a refused key are no discount at all.
+    const QString held = CurrencyInputFormatter::heldReasonOf(m_discountField);
+    const QString refusal = held.isEmpty() ? m_entry.discountRefusal(text) : held;
     QString note = refusal;
     if (note.isEmpty() && m_discountRefusal)
         note = m_discountRefusal->reason();
@@ -357,8 +361,13 @@ void BuyScreen::showDiscountState()
 void BuyScreen::onDiscountEdited()
 {
     // The formatter has rewritten the text by now. A discount above the purchase is
-    // refused where it is typed: the field keeps the amount it had, and says why.
+    // refused where it is typed: the field keeps the amount it had, and says why. Digits
+    // typed after a refused key are no discount: the purchase keeps the one before.
     const QString typed = m_discountField->text();
+    if (!CurrencyInputFormatter::heldReasonOf(m_discountField).isEmpty()) {
+        redraw();
+        return;
+    }
     const QString refusal = BuyEntry::discountTextIsValid(typed) ? m_entry.discountRefusal(typed) : QString();
     if (!refusal.isEmpty() && BuyEntry::discountOf(typed) > BuyEntry::discountOf(m_entry.discountText())) {
         m_discountField->setText(m_entry.discountText());
@@ -372,7 +381,8 @@ void BuyScreen::onDiscountEdited()
 
 bool BuyScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_discountField && event->type() == QEvent::FocusOut) {
+    if (watched == m_discountField && event->type() == QEvent::FocusOut
+        && CurrencyInputFormatter::heldReasonOf(m_discountField).isEmpty()) {
         m_entry.setDiscountText(m_discountField->text());
         redraw();
     }

@@ -142,9 +142,9 @@ void ActionButtonsLayout::showDisabledReason(const QString &type)
 
 bool ActionButtonsLayout::handleKey(int key)
 {
+    // A key does what its button's click does: a tab that cannot be sold says why.
     auto checkout = [this](const QString &type) {
-        if (isTransactionUsable(type))
-            Q_EMIT transactionRequested(type);
+        pressTransaction(type);
         return true;
     };
     switch (key) {

@@ -157,7 +157,8 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     m_discountField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_discountField->setLayoutDirection(Qt::LeftToRight);
     m_discountField->installEventFilter(this);
-    CurrencyInputFormatter::attach(m_discountField);
+    auto *discountEntry = CurrencyInputFormatter::attach(m_discountField);
+    connect(discountEntry, &CurrencyInputFormatter::heldChanged, this, [this] { validate(); });
     // The row: the label, the field where the cashier types what comes off the total (tax
     // included, as the customer pays it), and at the end, in the column of the other
     // figures, the discount without its tax, so that Subtotal - Discount + Tax = Total.
@@ -246,12 +247,24 @@ std::vector<Account> MainContentLayout::customerChoices(const AppProvider &app)
 
 void MainContentLayout::showTab(const SellTab *tab)
 {
+    const bool otherTab = tab != m_tab;
     m_tab = tab;
     m_customerField->setItems(customerChoices(m_app));
-    m_customerField->setSelectedItem(tab ? tab->customer() : std::nullopt);
+    // A redraw of the same tab (a line added) leaves a name typed and not picked yet as
+    // it is; a customer chosen or cleared, another tab or a tab emptied (sold, reset)
+    // shows its own.
+    const std::optional<Account> customer = tab ? tab->customer() : std::nullopt;
+    const std::optional<Account> &shown = m_customerField->selectedItem();
+    const bool emptied = !tab || (tab->sellItems().isEmpty() && !customer);
+    if (otherTab || emptied || customer.has_value() != shown.has_value()
+        || (customer && (customer->id != shown->id || customer->name != shown->name)))
+        m_customerField->setSelectedItem(customer);
     m_addCustomer->setEnabled(m_app.customers().has_value());
+    // The field is rewritten only for another amount: an emptied field stays empty when
+    // a line added leaves the discount at 0.00.
     const QString text = tab ? tab->discountText() : QString();
-    if (m_discountField->text() != text)
+    if (m_discountField->text() != text
+        && (otherTab || InvoiceDiscount::read(m_discountField->text()).value_or(0) != InvoiceDiscount::read(text).value_or(0)))
         m_discountField->setText(text);
     m_discountField->setCursorPosition(int(m_discountField->text().size()));
     if (!tab)
@@ -295,10 +308,14 @@ bool MainContentLayout::validate()
     const QList<SellItem> lines = m_tab ? m_tab->sellItems() : QList<SellItem>();
     const double maximum = SellItemList::totalAllowedDisc(lines);
     const QString text = m_discountField->text();
-    const bool valid = InvoiceDiscount::isValid(text, maximum);
+    // Digits typed after a refused key are no discount.
+    const QString held = CurrencyInputFormatter::heldReasonOf(m_discountField);
+    const bool valid = held.isEmpty() && InvoiceDiscount::isValid(text, maximum);
     setDiscountLook(valid);
     if (valid)
         m_discountMessage->clear();
+    else if (!held.isEmpty())
+        m_discountMessage->setText(held);
     else if (const std::optional<double> amount = InvoiceDiscount::read(text); amount && *amount >= 0)
         m_discountMessage->setText(S::t("Discount Exceeds Maximum", "الخصم يتجاوز الحد الأقصى") + QStringLiteral(": ")
                                    + summaryAmount(maximum));
@@ -325,9 +342,11 @@ void MainContentLayout::onDiscountEdited(const QString &)
     if (!m_tab)
         return;
     m_typed = true;
-    // The formatter has rewritten the text by now.
+    // The formatter has rewritten the text by now. Digits typed after a refused key are
+    // no discount: the lines keep the one before.
     const QString text = m_discountField->text();
-    validate();
+    if (!validate() && !CurrencyInputFormatter::heldReasonOf(m_discountField).isEmpty())
+        return;
     if (m_callbacks.onInvoiceDiscount)
         m_callbacks.onInvoiceDiscount(text);
 }

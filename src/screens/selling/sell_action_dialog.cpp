@@ -117,6 +117,7 @@ SellActionDialog::SellActionDialog(const QString &type, double total, AppProvide
     m_refusal = new RefusalNote(m_field);
     connect(formatter, &CurrencyInputFormatter::refused, m_refusal, &RefusalNote::hold);
     connect(m_refusal, &RefusalNote::changed, this, &SellActionDialog::refreshState);
+    connect(formatter, &CurrencyInputFormatter::heldChanged, this, &SellActionDialog::refreshState);
     auto *fieldLayout = new QHBoxLayout(fieldFrame);
     fieldLayout->setContentsMargins(14, 6, 14, 6);
     fieldLayout->addWidget(moneyIcon);
@@ -279,6 +280,9 @@ QString SellActionDialog::boundMessage() const
 
 QString SellActionDialog::validationMessage() const
 {
+    // Digits typed after a refused key are no amount.
+    if (const QString held = CurrencyInputFormatter::heldReasonOf(m_field); !held.isEmpty())
+        return held;
     const std::optional<double> value = amount();
     if (!value)
         return S::t("Field is required", "الحقل مطلوب");
