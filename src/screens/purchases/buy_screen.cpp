@@ -12,6 +12,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
+#include "services/save_failure.h"
 #include "utils/console.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
@@ -653,7 +654,10 @@ void BuyScreen::processTransaction(const QString &type)
             resetScreen();
         }
     } catch (const std::exception &e) {
-        handleError(S::t("Transaction failed", "فشلت العملية"), QString::fromUtf8(e.what()));
+        if (SaveFailure::ofStore(e))
+            showError(SaveFailure::text(e));
+        else
+            handleError(S::t("Transaction failed", "فشلت العملية"), QString::fromUtf8(e.what()));
     }
     m_isProcessing = false;
     redraw();
