@@ -111,6 +111,8 @@ TEST_P(ReadOnlyStoreFormsTest, EachSaveSaysTheStoreBecameReadOnlyAndTheNextOneOn
                 EXPECT_FALSE(form->isClosed());
                 EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), name);
                 EXPECT_EQ(rows(kind.table, name), 0);
+                if (attempt == 0 && kind.table == std::string("categories"))
+                    shootAtScreenSizes(QStringLiteral("read-only-store-category-") + QString::fromLatin1(GetParam()), 0);
             }
         }
         ASSERT_NO_FATAL_FAILURE(clickSave(form));
