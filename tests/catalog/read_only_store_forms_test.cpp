@@ -112,7 +112,7 @@ TEST_P(ReadOnlyStoreFormsTest, EachSaveSaysTheStoreBecameReadOnlyAndTheNextOneOn
                 EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), name);
                 EXPECT_EQ(rows(kind.table, name), 0);
                 if (attempt == 0 && kind.table == std::string("categories"))
-                    shootAtScreenSizes(QStringLiteral("read-only-store-category-") + QString::fromLatin1(GetParam()), 0);
+                    shootAtScreenSizes(QStringLiteral("read-only-store-category-") + QString::fromLatin1(GetParam()), 700);
             }
         }
         ASSERT_NO_FATAL_FAILURE(clickSave(form));
