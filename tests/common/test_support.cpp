@@ -223,6 +223,15 @@ std::string storeCheckReport(const QString &path, int *exitCode)
     return run.readAllStandardOutput().toStdString();
 }
 
+QString storeRefusedRecordText(const QString &language)
+{
+    return language == QLatin1String("ar")
+               ? QStringLiteral("رفض ملف البيانات هذا السجل (يتعارض مع سجل محفوظ، أو تنقصه قيمة مطلوبة): لم يُحفظ هذا. "
+                                "صحّحه، ثم احفظ مرة أخرى.")
+               : QStringLiteral("The store refused this record (it conflicts with one already stored, or lacks a "
+                                "required value): this was not saved. Correct it, then save again.");
+}
+
 void expectStoreCheckPasses(const QString &path)
 {
     int exitCode = -1;

@@ -278,10 +278,10 @@ void BuyScreen::showError(const QString &message)
         FloatingMessage::show(this, message, FloatingMessage::Kind::Error);
 }
 
-void BuyScreen::handleError(const QString &message, const QString &error)
+void BuyScreen::handleError(const QString &message, const QString &error, const QString &shown)
 {
     Console::line(message + QStringLiteral(": ") + error);
-    showError(message);
+    showError(shown.isEmpty() ? message : shown);
 }
 
 // --- Drawing -------------------------------------------------------------------------
@@ -654,10 +654,8 @@ void BuyScreen::processTransaction(const QString &type)
             resetScreen();
         }
     } catch (const std::exception &e) {
-        if (SaveFailure::ofStore(e))
-            showError(SaveFailure::text(e));
-        else
-            handleError(S::t("Transaction failed", "فشلت العملية"), QString::fromUtf8(e.what()));
+        handleError(S::t("Transaction failed", "فشلت العملية"), QString::fromUtf8(e.what()),
+                    SaveFailure::textOr(e, QString()));
     }
     m_isProcessing = false;
     redraw();
