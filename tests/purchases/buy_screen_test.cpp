@@ -615,8 +615,7 @@ TEST_F(BuyScreenTest, BadInputStoresNothing)
     EXPECT_EQ(lines()[0].qty, 10);
     EXPECT_TRUE(buy()->entry().supplier().has_value());
 
-    // A failure of the store: why, in the program's words (and "Transaction failed" with
-    // SQLite's words on the console), nothing stored, the purchase kept.
+    // A failure of the store: why in the program's words, nothing stored, the purchase kept.
     buy()->removeItem(0);
     scan(QStringLiteral("serial-u-can"));
     const QString counter = m_service->device()->currentBuy;
