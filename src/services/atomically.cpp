@@ -1,6 +1,7 @@
 #include "services/atomically.h"
 
 #include "services/database.h"
+#include "services/save_failure.h"
 
 void Atomically::operator()(const std::function<void()> &fn) const
 {
@@ -21,7 +22,7 @@ bool Atomically::storedOrRefusalShown(const TextPair &title, const std::function
     } catch (const StoreUnwritable &refusal) {
         if (!m_showRefusal)
             throw;
-        m_showRefusal(title.shown(), QString::fromUtf8(refusal.what()));
+        m_showRefusal(title.shown(), SaveFailure::text(refusal));
         return false;
     }
     return true;

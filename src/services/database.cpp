@@ -92,7 +92,8 @@ void Database::checkpointInBackground()
         return;
     sqlite3 *own = nullptr;
     const QByteArray file = m_path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, StoreAccess::kFileLayer)
+        != SQLITE_OK) {
         sqlite3_close(own);
         return; // the commits keep checkpointing themselves
     }
@@ -142,7 +143,7 @@ std::unique_ptr<Database> Database::open(const QString &path)
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+                                   StoreAccess::kFileLayer);
     if (rc != SQLITE_OK) {
         const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -207,7 +208,8 @@ std::unique_ptr<Database> Database::openReadOnly(const QString &path)
     configureOnce();
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   StoreAccess::kFileLayer);
     if (rc != SQLITE_OK) {
         const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -305,7 +307,9 @@ void Database::raise(int code, const std::string &message, bool refused)
 {
     if (refused)
         throw StoreUnwritable(message, code);
-    throw DatabaseError(failureText(code, message), code);
+    if ((code & 0xff) == SQLITE_BUSY && m_heldElsewhere.given())
+        throw StoreRefused(failureText(code, message), code);
+    throw DatabaseError(message, code);
 }
 
 void Database::failPrepare(std::string_view sql)

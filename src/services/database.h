@@ -34,14 +34,24 @@ private:
     int m_code;
 };
 
+// A failure whose message is already the program's own words, in the interface language,
+// saying why and what to do (SQLite's own words are in the log): a statement refused while
+// another connection holds the store (Database::holdElsewhere), a store that can no longer
+// be written (StoreUnwritable).
+class StoreRefused : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // A write that the store's file or folder refused while the program ran (it became
 // read-only or protected from changes): its message says so, and what to do, in the
 // interface language (SQLite's own words are in the log). Nothing of the transaction
 // was stored; once the store can be written again, the next one is.
-class StoreUnwritable : public DatabaseError
+class StoreUnwritable : public StoreRefused
 {
 public:
-    using DatabaseError::DatabaseError;
+    using StoreRefused::StoreRefused;
 };
 
 // `amount` (an SQL expression of a number, read several times) in whole cents by the one
@@ -332,8 +342,8 @@ private:
     // SQLite's words `message` go to the log and it becomes the program's own
     // (StoreAccess::refusedWhileRunning).
     bool writeRefused(int code, std::string &message) const;
-    // Throws the failure: StoreUnwritable when `refused`, else DatabaseError with
-    // failureText().
+    // Throws the failure: StoreUnwritable when `refused`, StoreRefused with the holder's
+    // words for a lock held elsewhere (failureText()), else DatabaseError.
     [[noreturn]] void raise(int code, const std::string &message, bool refused);
     // A statement SQLite could not prepare, noted and thrown.
     [[noreturn]] void failPrepare(std::string_view sql);

@@ -32,7 +32,7 @@ bool mayWrite(const QString &path)
 {
     // The same layer that writes the store: where a write of it was refused, it is the
     // one whose answer counts (for this process, root or not, on any file system).
-    sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs *vfs = sqlite3_vfs_find(kFileLayer);
     return !vfs || layerMayWrite(vfs, path);
 }
 

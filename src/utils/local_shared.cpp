@@ -68,12 +68,12 @@ void LocalShared::write() const
     // Written atomically: a crash during a write leaves the previous file whole.
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write settings file " + m_path.toStdString() + ": "
-                                 + file.errorString().toStdString());
+        throw SettingsFileError("cannot write settings file " + m_path.toStdString() + ": "
+                                + file.errorString().toStdString());
     file.write(encoded());
     if (!file.commit())
-        throw std::runtime_error("cannot write settings file " + m_path.toStdString() + ": "
-                                 + file.errorString().toStdString());
+        throw SettingsFileError("cannot write settings file " + m_path.toStdString() + ": "
+                                + file.errorString().toStdString());
 }
 
 const Json *LocalShared::find(const QString &key) const

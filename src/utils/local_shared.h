@@ -6,6 +6,15 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+
+// The settings file could not be written (its folder read-only or protected from
+// changes, a full disk): what() names the file and the system's reason.
+class SettingsFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The URL-safe base64 text of a text's UTF-8 bytes (the settings file's encoding;
 // no key and no cipher are involved).
@@ -33,7 +42,7 @@ public:
     std::optional<double> getDouble(const QString &key) const;
 
     // Each puts the value in memory, rewrites the file whole and answers true.
-    // A failed write throws std::runtime_error (the value stays changed in memory).
+    // A failed write throws SettingsFileError (the value stays changed in memory).
     bool setString(const QString &key, const QString &value);
     bool setBool(const QString &key, bool value);
     bool setDouble(const QString &key, double value);

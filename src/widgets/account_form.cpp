@@ -6,6 +6,7 @@
 #include "services/helpers/account_helper.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/list_filters.h"
+#include "services/save_failure.h"
 #include "utils/amount_limit.h"
 #include "utils/amount_text.h"
 #include "utils/double_actions.h"
@@ -300,17 +301,17 @@ void AccountForm::save()
     setSaving(true);
     QPointer<AccountForm> alive(this);
     std::optional<Account> stored;
-    bool failed = false;
+    QString failure;
     try {
         const Account account = built();
         AccountHelper &helper = m_app.databaseService().accountHelper();
         stored = m_account ? helper.updateAccount(account) : helper.createAccount(account);
-    } catch (const std::exception &) {
-        failed = true;
+    } catch (const std::exception &error) {
+        failure = SaveFailure::textOr(error, SaveFailure::refused());
     }
     if (!alive || isClosed())
         return;
-    if (FormParts::announceSave(this, failed, stored.has_value())) {
+    if (FormParts::announceSave(this, failure, stored.has_value())) {
         Q_EMIT saved(*stored);
         done(True);
         return;

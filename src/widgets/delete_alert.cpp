@@ -2,6 +2,7 @@
 
 #include "widgets/theme.h"
 #include "l10n/s.h"
+#include "services/save_failure.h"
 #include "widgets/button_spinner.h"
 #include "widgets/dialog_header.h"
 #include "widgets/glyphs.h"
@@ -162,6 +163,10 @@ void DeleteAlert::startDelete()
     QFuture<bool> future;
     try {
         future = m_operation ? m_operation() : QFuture<bool>();
+    } catch (const std::exception &error) {
+        m_failure = SaveFailure::textOr(error, QString());
+        finishWith(false, true);
+        return;
     } catch (...) {
         finishWith(false, true);
         return;
@@ -178,6 +183,9 @@ void DeleteAlert::startDelete()
                 threw = true;
             else
                 value = done.result();
+        } catch (const std::exception &error) {
+            m_failure = SaveFailure::textOr(error, QString());
+            threw = true;
         } catch (...) {
             threw = true;
         }
@@ -246,7 +254,10 @@ void DeleteAlert::refreshBody()
         m_bodyTitle->setText(QStringLiteral("Deletion Failed"));
         m_bodyTitle->setStyleSheet(title.arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
         m_bodyText->setTextFormat(Qt::PlainText);
-        m_bodyText->setText(QStringLiteral("Unable to delete ") + quoted(m_name) + QStringLiteral(". Please try again."));
+        // A failure of the store says why, in the program's words.
+        m_bodyText->setText(m_failure.isEmpty()
+                                ? QStringLiteral("Unable to delete ") + quoted(m_name) + QStringLiteral(". Please try again.")
+                                : m_failure);
         m_bodyText->setStyleSheet(text.arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
         break;
     }

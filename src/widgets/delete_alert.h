@@ -45,6 +45,8 @@ private:
     void refreshIcons();
 
     QString m_name;
+    // Why the deletion failed, when the store said (SaveFailure's words).
+    QString m_failure;
     Operation m_operation;
     State m_state = State::Waiting;
 

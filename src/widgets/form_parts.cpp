@@ -196,10 +196,10 @@ QString amountError(const QString &text, bool withSign)
     return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({*amount}));
 }
 
-bool announceSave(OverlayDialog *dialog, bool failed, bool stored)
+bool announceSave(OverlayDialog *dialog, const QString &failure, bool stored)
 {
-    if (failed) {
-        FloatingMessage::show(dialog, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error);
+    if (!failure.isEmpty()) {
+        FloatingMessage::show(dialog, failure, FloatingMessage::Kind::Error);
         return false;
     }
     if (!stored)

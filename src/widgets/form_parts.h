@@ -99,9 +99,9 @@ QHBoxLayout *footer(QPushButton *cancel, QPushButton *save, const FooterStyle &s
 // The row alone, for a foot whose buttons keep a look of their own.
 QHBoxLayout *footerRow(QPushButton *cancel, QPushButton *save, const FooterRow &row);
 
-// What a form's save says: "Error saving data" on the dialog when it failed, else
-// "Saved successfully" on the screen that opened it when a record was stored. True for a
-// stored record: the form reports it and closes.
-bool announceSave(OverlayDialog *dialog, bool failed, bool stored);
+// What a form's save says: `failure` (SaveFailure's words for what the save threw) on the
+// dialog when it failed, else "Saved successfully" on the screen that opened it when a
+// record was stored. True for a stored record: the form reports it and closes.
+bool announceSave(OverlayDialog *dialog, const QString &failure, bool stored);
 
 } // namespace FormParts

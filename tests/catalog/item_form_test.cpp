@@ -229,8 +229,9 @@ TEST_F(ItemFormTest, AFailureMidwayStoresNothingAndARetryWorks)
     EXPECT_FALSE(form->isSaving());
     auto *message = FloatingMessage::current(form);
     ASSERT_NE(message, nullptr);
-    EXPECT_TRUE(message->text().startsWith(QStringLiteral("Error: "))) << message->text().toStdString();
-    EXPECT_TRUE(message->text().contains(QStringLiteral("disk is full"))) << message->text().toStdString();
+    // The store's refusal in the program's words (SQLite's go to the log).
+    EXPECT_EQ(message->text(), QStringLiteral("The store refused this record (it conflicts with one already stored, or "
+                                              "lacks a required value): this was not saved. Correct it, then save again."));
     EXPECT_EQ(itemCount(), 0);
     EXPECT_EQ(unitRowCount(), 0);
 

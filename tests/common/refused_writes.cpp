@@ -1,4 +1,5 @@
 #include "refused_writes.h"
+#include "test_support.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -179,4 +180,49 @@ void RefusedWrites::lift()
         call.real = nullptr;
     }
     g_refusal = Refusal{};
+}
+
+QStringList UnwritableStore::filesOf(const QString &path)
+{
+    QStringList files;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        if (QFileInfo::exists(path + suffix))
+            files.append(path + suffix);
+    return files;
+}
+
+UnwritableStore::UnwritableStore(const QString &path)
+{
+    const QStringList files = filesOf(path);
+    // Written back: their pages in memory are clean, so that a write into a mapped one
+    // faults (as once the system has written it back by itself).
+    for (const QString &file : files) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    bool allImmutable = !files.isEmpty();
+    for (const QString &file : files) {
+        m_files.push_back(std::make_unique<UnwritableFile>(file));
+        allImmutable = allImmutable && m_files.back()->immutable();
+    }
+    // Permissions alone bind no file already open: the file layer refuses instead.
+    if (!allImmutable) {
+        m_files.clear();
+        m_refused.emplace(QFileInfo(path).path(), RefusedWrites::Scope::FilesAndFolder);
+    }
+}
+
+UnwritableStore::~UnwritableStore() = default;
+
+QString storeRefusalText(const QString &language)
+{
+    return language == QLatin1String("ar")
+               ? QStringLiteral("أصبح ملف البيانات للقراءة فقط أو محميًا من التعديل: لم يُحفظ هذا، ولم يضِع شيء مما "
+                                "حُفظ من قبل. اسمح للبرنامج بالكتابة في ملف البيانات ومجلده، ثم احفظ مرة أخرى.")
+               : QStringLiteral("The store became read-only or protected from changes: this was not saved, and "
+                                "nothing saved before is lost. Allow the program to write the store's file and "
+                                "folder, then save again.");
 }

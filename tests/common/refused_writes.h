@@ -1,6 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class UnwritableFile;
 
 // Makes SQLite's own file layer ("unix", through which the program writes the store)
 // answer for a folder as the system does once the folder, or the folder and its files,
@@ -23,3 +30,31 @@ public:
 
     void lift();
 };
+
+// The store at `path` made read-only under the program that has it open, until its end:
+// its files (the store's, its log's and any other SQLite keeps beside it) written back to
+// the disk and then protected from changes for real where this process may (the immutable
+// flag; a page of a file mapped into memory is then write-protected, and a write into it
+// is answered with SIGBUS), else refused through SQLite's file layer (RefusedWrites, the
+// files and their folder).
+class UnwritableStore
+{
+public:
+    explicit UnwritableStore(const QString &path);
+    ~UnwritableStore();
+    UnwritableStore(const UnwritableStore &) = delete;
+    UnwritableStore &operator=(const UnwritableStore &) = delete;
+
+    // The files are immutable (not refused through the file layer).
+    bool forReal() const { return !m_files.empty(); }
+    // The store's files made read-only (the store's and its log's, when they exist).
+    static QStringList filesOf(const QString &path);
+
+private:
+    std::vector<std::unique_ptr<UnwritableFile>> m_files;
+    std::optional<RefusedWrites> m_refused;
+};
+
+// What the program says of a save refused by a store made read-only while it runs, in
+// the language of `language` ("en" or "ar"), written out here as the person reads it.
+QString storeRefusalText(const QString &language);

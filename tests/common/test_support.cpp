@@ -201,15 +201,42 @@ std::unique_ptr<Database> openMigratedStore(const QString &path)
     return model.takeDatabase();
 }
 
-void expectStoreCheckPasses(const QString &path)
+std::string storeCheckReport(const QString &path, int *exitCode)
 {
     const QString check = QStringLiteral(SARVO_BINARY_DIR "/bench/store_check");
-    ASSERT_TRUE(QFile::exists(check)) << "build store_check first";
+    if (!QFile::exists(check))
+        return "build store_check first";
+    // The program holds its store for itself while it has it open ("unix-excl"): the check
+    // reads a copy of the store and its log, taken while nothing writes, which shows the
+    // store as the program sees it.
+    QTemporaryDir copy;
+    const QString copied = copy.filePath(QFileInfo(path).fileName());
+    for (const QString &suffix : {QString(), QStringLiteral("-wal")})
+        if (QFileInfo::exists(path + suffix) && !QFile::copy(path + suffix, copied + suffix))
+            return "cannot copy " + (path + suffix).toStdString();
     QProcess run;
-    run.start(check, {path});
-    ASSERT_TRUE(run.waitForFinished(30000));
-    EXPECT_EQ(run.readAllStandardOutput().toStdString(), "ok\n");
-    EXPECT_EQ(run.exitCode(), 0);
+    run.start(check, {copied});
+    if (!run.waitForFinished(30000))
+        return "store_check did not finish";
+    if (exitCode)
+        *exitCode = run.exitCode();
+    return run.readAllStandardOutput().toStdString();
+}
+
+QString storeRefusedRecordText(const QString &language)
+{
+    return language == QLatin1String("ar")
+               ? QStringLiteral("رفض ملف البيانات هذا السجل (يتعارض مع سجل محفوظ، أو تنقصه قيمة مطلوبة): لم يُحفظ هذا. "
+                                "صحّحه، ثم احفظ مرة أخرى.")
+               : QStringLiteral("The store refused this record (it conflicts with one already stored, or lacks a "
+                                "required value): this was not saved. Correct it, then save again.");
+}
+
+void expectStoreCheckPasses(const QString &path)
+{
+    int exitCode = -1;
+    EXPECT_EQ(storeCheckReport(path, &exitCode), "ok\n");
+    EXPECT_EQ(exitCode, 0);
 }
 
 QString cupsPdfQueue()

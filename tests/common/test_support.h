@@ -116,6 +116,8 @@ public:
     UnwritableFile(const UnwritableFile &) = delete;
     UnwritableFile &operator=(const UnwritableFile &) = delete;
     bool writable() const;
+    // Protected from changes by the immutable flag (root, on a file system that keeps it).
+    bool immutable() const { return m_immutable; }
 
 private:
     bool setImmutable(bool on) const;
@@ -131,6 +133,13 @@ std::unique_ptr<Database> openMigratedStore(const QString &path);
 // The store at `path` passes bench/store_check ("ok", exit code 0); the test program
 // needs store_check built first (add_dependencies in tests/CMakeLists.txt).
 void expectStoreCheckPasses(const QString &path);
+// What the program says of a record the store refused (a constraint, a trigger's RAISE),
+// in the language of `language` ("en" or "ar"), written out as the person reads it.
+QString storeRefusedRecordText(const QString &language = QStringLiteral("en"));
+
+// What bench/store_check prints of the store at `path` (open in this program or not), and
+// its exit code; a line saying what failed when it could not run.
+std::string storeCheckReport(const QString &path, int *exitCode = nullptr);
 
 // The first CUPS queue printing to the CUPS-PDF device, or an empty text when CUPS is
 // not running or has no such queue.

@@ -1,5 +1,6 @@
 #include "checkout_fixture.h"
 
+#include "refused_writes.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
 #include "test_support.h"
@@ -211,7 +212,9 @@ TEST_F(AccountFormTest, BadInputStoresNothingAndKeepsTheFormOpen)
     EXPECT_FALSE(form->findChild<QLabel *>(QStringLiteral("nameError"))->isVisible());
     EXPECT_FALSE(form->isClosed());
     EXPECT_FALSE(form->isSaving());
-    EXPECT_EQ(FloatingMessage::current(form)->text(), QStringLiteral("Error saving data"));
+    EXPECT_EQ(FloatingMessage::current(form)->text(),
+              QStringLiteral("The store refused this record (it conflicts with one already stored, or lacks a "
+                             "required value): this was not saved. Correct it, then save again."));
     EXPECT_EQ(count("accounts"), before);
     EXPECT_TRUE(m_saved.empty());
 
@@ -239,4 +242,38 @@ TEST_F(AccountFormTest, EditingKeepsNumberParentAndTheStoredBalance)
     EXPECT_EQ(m_saved[0].address, QStringLiteral("Jeddah"));
     EXPECT_EQ(m_saved[0].balance, 75);
     EXPECT_EQ(m_saved[0].syncStatus, 0);
+}
+
+// The store made read-only while the customer form is open: the save says so in the
+// program's words, in the interface language, with what to do, and keeps the form and
+// what was typed; once the store can be written the next save stores the customer.
+TEST_F(AccountFormTest, AStoreMadeReadOnlyIsSaidInEitherLanguageAndTheNextSaveIsStored)
+{
+    for (const QString language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        const int before = count("accounts");
+        AccountForm *form = openForm(QStringLiteral("125"));
+        const QString name = QStringLiteral("Huda ") + language;
+        QTest::keyClicks(field(form, "nameField"), name);
+        {
+            const UnwritableStore readOnly(db().path());
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                click(form, "saveButton");
+                EXPECT_FALSE(form->isClosed());
+                EXPECT_FALSE(form->isSaving());
+                ASSERT_NE(FloatingMessage::current(form), nullptr);
+                EXPECT_EQ(FloatingMessage::current(form)->text(), storeRefusalText(language));
+                EXPECT_EQ(field(form, "nameField")->text(), name);
+                EXPECT_EQ(count("accounts"), before);
+                EXPECT_TRUE(m_saved.empty());
+            }
+        }
+        click(form, "saveButton");
+        ASSERT_EQ(m_saved.size(), 1u);
+        EXPECT_EQ(m_saved.front().name, name);
+        EXPECT_EQ(count("accounts"), before + 1);
+        m_saved.clear();
+        flushDeletes();
+    }
 }

@@ -260,14 +260,14 @@ TEST_F(AddAccountDialogTest, RefusalsKeepWhatWasTyped)
     EXPECT_EQ(shownError(dialog, "openingBalanceError"), QStringLiteral("أدخل مبلغاً صالحاً"));
     EXPECT_EQ(accountCount(), before + 1);
 
-    // A store error: nothing stored, a red message, the dialog keeps its fields.
+    // A store error: nothing stored, a red message saying why, the dialog keeps its fields.
     dialog->openingBalanceField()->setText(QStringLiteral("10.00"));
     m_service->database().execute("CREATE TRIGGER refuseAccounts BEFORE INSERT ON accounts BEGIN "
                                   "SELECT RAISE(ABORT, 'refused'); END");
     clickSave(dialog);
     EXPECT_FALSE(dialog->isClosed());
     EXPECT_FALSE(dialog->isSaving());
-    EXPECT_EQ(floatingText(dialog), QStringLiteral("خطأ في حفظ البيانات"));
+    EXPECT_EQ(floatingText(dialog), storeRefusedRecordText(QStringLiteral("ar")));
     EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Nour Trading"));
     EXPECT_EQ(accountCount(), before + 1);
     EXPECT_TRUE(m_saved.empty());

@@ -127,8 +127,11 @@ TEST(AmountBound, AVoucherBeyondTheBoundCountsNowhereAndEveryStatementAnswers)
         "INSERT INTO bonds (" + columns + ") VALUES ('wild-before', 'W1', 'acc-31', 'x', 'acc-12101', 'x', 'u', 'u', 't', "
         "1e300, '2024-12-05T10:00:00.000'), ('wild-inside', 'W2', 'acc-12101', 'x', 'acc-541', 'x', 'u', 'u', 't', "
         "9.3e16, '2025-03-05T10:00:00.000');";
+    // Written while the program has the store closed (it holds an open store for itself).
+    const QString path = l.db().path();
+    l.close();
     QProcess run;
-    run.start(shell, {QStringLiteral("-bail"), l.db().path(), QString::fromStdString(sql)});
+    run.start(shell, {QStringLiteral("-bail"), path, QString::fromStdString(sql)});
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     l.reopen();

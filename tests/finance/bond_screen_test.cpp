@@ -280,14 +280,14 @@ TEST_F(BondScreenTest, RefusalsAndStoreErrorsKeepTheForm)
     setLanguage(QStringLiteral("en"));
     EXPECT_EQ(bondCount(), 0);
 
-    // A store error: the red message with the error's text; the form keeps its content.
+    // A store error: the red message in the program's words (SQLite's go to the log); the
+    // form keeps its content.
     screen->toPicker()->setSelected(*account(QStringLiteral("12101")));
     screen->noteField()->setPlainText(QStringLiteral("kept"));
     m_service->database().execute("CREATE TRIGGER refuseBonds BEFORE INSERT ON bonds BEGIN "
                                   "SELECT RAISE(ABORT, 'disk full'); END");
     EXPECT_FALSE(screen->create(BondScreen::Mode::Print).has_value());
-    EXPECT_TRUE(floatingText().startsWith(QStringLiteral("Error creating bond: ")));
-    EXPECT_TRUE(floatingText().contains(QStringLiteral("disk full")));
+    EXPECT_EQ(floatingText(), storeRefusedRecordText());
     EXPECT_EQ(screen->amountField()->text(), QStringLiteral("1.00"));
     EXPECT_EQ(screen->noteField()->toPlainText(), QStringLiteral("kept"));
     EXPECT_TRUE(screen->fromPicker()->selected().has_value());

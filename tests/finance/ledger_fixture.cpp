@@ -79,6 +79,11 @@ Ledger::Ledger(const LedgerOptions &options)
     m_svc->accountChart().reload();
 }
 
+void Ledger::close()
+{
+    m_svc.reset();
+}
+
 void Ledger::reopen()
 {
     m_svc.reset();

@@ -55,7 +55,9 @@ public:
     int count(const std::string &table);
     // Fixes the period helper's "now".
     void setNow(const QDateTime &now);
-    // Closes the store and opens it again, as the next start of the program does.
+    // Closes the store (as the program's end does: another process may then open it), and
+    // opens it again, as the next start of the program does.
+    void close();
     void reopen();
 
 private:

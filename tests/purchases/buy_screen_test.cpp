@@ -623,14 +623,14 @@ TEST_F(BuyScreenTest, BadInputStoresNothing)
     EXPECT_EQ(lines()[0].qty, 10);
     EXPECT_TRUE(buy()->entry().supplier().has_value());
 
-    // A failure while storing: "Transaction failed", nothing stored, the purchase kept.
+    // A failure of the store: why in the program's words, nothing stored, the purchase kept.
     buy()->removeItem(0);
     scan(QStringLiteral("serial-u-can"));
     const QString counter = m_service->device()->currentBuy;
     m_service->database().exec(
         "CREATE TRIGGER no_vouchers BEFORE INSERT ON bonds BEGIN SELECT RAISE(ABORT, 'vouchers refused'); END");
     console = consoleOf([this] { press("depositButton"); });
-    EXPECT_EQ(floatingText(), QStringLiteral("Transaction failed"));
+    EXPECT_EQ(floatingText(), storeRefusedRecordText());
     EXPECT_NE(console.find("Transaction failed: "), std::string::npos) << console;
     EXPECT_EQ(purchaseCount(), 0);
     EXPECT_EQ(lines().size(), 1);

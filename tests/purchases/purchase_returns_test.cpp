@@ -7,8 +7,6 @@
 #include "services/helpers/sales_helper.h"
 #include "utils/money.h"
 
-#include <QProcess>
-
 namespace {
 const QString kClerk = QStringLiteral("clerk2");
 
@@ -532,13 +530,7 @@ TEST(PurchaseReturns, TheStoreCheckReadsTheTaxOfEveryDocument)
         paidSale(QStringLiteral("Cash"), {seededLine<SellItem>(kWater, kBottle, QStringLiteral("Bottle"), 2, 10, 1.5)},
                  QStringLiteral("clerk"), QStringLiteral("Clerk")));
     ASSERT_TRUE(sale);
-    const QString check = QStringLiteral(SARVO_BINARY_DIR "/bench/store_check");
-    const auto run = [&] {
-        QProcess process;
-        process.start(check, {s.db().path()});
-        EXPECT_TRUE(process.waitForFinished(30000));
-        return process.readAllStandardOutput().toStdString();
-    };
+    const auto run = [&] { return storeCheckReport(s.db().path()); };
     // (The seeded stock is typed without movements: store_check names it; nothing else.)
     EXPECT_EQ(run().find("its lines"), std::string::npos);
 

@@ -200,11 +200,11 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
     TempSupportDir dir;
     const QString store = dir.file(QStringLiteral("sarvo.db"));
     seedStore(store);
+    // Checked on a copy: the program holds the store for itself while it has it open.
     auto run = [&] {
-        QProcess check;
-        check.start(checkBinary, {store});
-        EXPECT_TRUE(check.waitForFinished(30000));
-        return std::pair{check.exitCode(), QString::fromUtf8(check.readAllStandardOutput()).toStdString()};
+        int code = -1;
+        std::string text = storeCheckReport(store, &code);
+        return std::pair{code, std::move(text)};
     };
     {
         auto svc = DatabaseService::open(nullptr, store);

@@ -28,9 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -215,9 +213,6 @@ TEST_F(StatementAndShiftsTest, StatementPutsEachAmountUnderItsSideFromTheBalance
 // meets them, so no second note names them.
 TEST_F(StatementAndShiftsTest, StatementLeavesOutVouchersBeyondTheBound)
 {
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty())
-        GTEST_SKIP() << "the sqlite3 shell is not on PATH (Debian package sqlite3)";
     const Account customer = addStatementAccount(QStringLiteral("1259003"), QStringLiteral("Rami"), QStringLiteral("125"),
                                                  QStringLiteral("debtor"));
     const QDate first(2025, 3, 1);
@@ -239,10 +234,9 @@ TEST_F(StatementAndShiftsTest, StatementLeavesOutVouchersBeyondTheBound)
                             + wild("stmt-wild-out", *customer.id, cash, "1e300", "2025-03-08T10:00:00.000") + ", "
                             + wild("stmt-wild-edge", sales, *customer.id, "1000000000000.01", "2025-03-12T10:00:00.000")
                             + ";";
-    QProcess run;
-    run.start(shell, {QStringLiteral("-bail"), m_service->database().path(), QString::fromStdString(sql)});
-    ASSERT_TRUE(run.waitForFinished(60000));
-    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    // The plain SQL such a client runs, on the open store's own connection (the program holds
+    // an open store for itself: the shell writes it only while the program is closed).
+    m_service->database().exec(sql);
     ASSERT_EQ(m_service->database().scalar("SELECT count(*) FROM bonds WHERE id LIKE 'stmt-wild-%'").get<qint64>(), 4);
 
     static std::vector<std::string> warnings;

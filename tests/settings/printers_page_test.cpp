@@ -356,14 +356,14 @@ TEST_F(PrintersPageTest, StoreFailuresAreReportedAndNothingIsReloaded)
     db.execute("CREATE TRIGGER no_insert BEFORE INSERT ON pos_printers BEGIN SELECT RAISE(ABORT, 'full'); END");
     PrinterCard *before = card(QStringLiteral("b"));
 
+    // Each says why in the program's words (SQLite's go to the log).
     button(card(QStringLiteral("b")), "setPrimaryButton")->click();
-    EXPECT_TRUE(messageText().startsWith(QStringLiteral("Error setting primary printer: "))) << messageText().toStdString();
-    EXPECT_TRUE(messageText().contains(QStringLiteral("read-only")));
+    EXPECT_EQ(messageText(), storeRefusedRecordText());
     EXPECT_EQ(card(QStringLiteral("b")), before); // not reloaded
 
     button<QToolButton>(card(QStringLiteral("b")), "deleteButton")->click();
     button(dialog<PrinterDeleteDialog>(), "deleteButton")->click();
-    EXPECT_TRUE(messageText().startsWith(QStringLiteral("Error deleting printer: "))) << messageText().toStdString();
+    EXPECT_EQ(messageText(), storeRefusedRecordText());
     EXPECT_EQ(card(QStringLiteral("b")), before);
 
     // The form stays open with its entries when the store throws.
@@ -372,7 +372,7 @@ TEST_F(PrintersPageTest, StoreFailuresAreReportedAndNothingIsReloaded)
     pick(form, 1);
     button(form, "saveButton")->click();
     EXPECT_FALSE(form->isClosed());
-    EXPECT_EQ(messageText(form), QStringLiteral("Error saving data"));
+    EXPECT_EQ(messageText(form), storeRefusedRecordText());
     EXPECT_TRUE(button(form, "saveButton")->isEnabled());
     EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("New"));
     EXPECT_EQ(rows().size(), 2u);

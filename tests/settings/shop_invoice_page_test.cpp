@@ -230,7 +230,7 @@ TEST_F(ShopInvoicePageTest, ANewLogoReplacesTheOldOneOnlyAfterTheRecordIsStored)
     // A failed store keeps the old logo and the record as it was.
     m_service->database().execute("CREATE TRIGGER refuse BEFORE UPDATE ON device BEGIN SELECT RAISE(ABORT, 'refused'); END");
     save();
-    EXPECT_EQ(messageText(), QStringLiteral("Error saving data"));
+    EXPECT_EQ(messageText(), storeRefusedRecordText());
     EXPECT_EQ(message()->kind(), FloatingMessage::Kind::Error);
     EXPECT_TRUE(QFile::exists(oldLogo));
     EXPECT_EQ(QString::fromStdString(row()["logo"].get<std::string>()), oldLogo);
@@ -264,7 +264,7 @@ TEST_F(ShopInvoicePageTest, AFailedSaveGivesBackTheLogoOfTheSameName)
     ASSERT_TRUE(m_page->pickLogoFile(picked));
     m_service->database().execute("CREATE TRIGGER refuse BEFORE UPDATE ON device BEGIN SELECT RAISE(ABORT, 'refused'); END");
     save();
-    EXPECT_EQ(messageText(), QStringLiteral("Error saving data"));
+    EXPECT_EQ(messageText(), storeRefusedRecordText());
     EXPECT_EQ(readFile(logo), before);
 }
 

@@ -194,6 +194,66 @@ void expectEachSaveRefusedInTheProgramsWords(Refusal refusal)
 
 } // namespace
 
+// The store's files made immutable while the program has them open, each written back to
+// the disk first (as the system does by itself within seconds): no read or write of the
+// store touches a page of a file mapped into memory, which the system would answer with
+// SIGBUS, ending the program (it did so in a write of the log's index to its "-shm" file).
+// Each save is refused in the program's words, reads go on (a reader's connection too),
+// and once the files can be written again the next save is stored with all before it.
+TEST(ReadOnlyStore, FilesMadeImmutableUnderTheProgramRefuseItsSavesAndEndNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sarvo.db"));
+    auto service = DatabaseService::open(nullptr, path);
+    Database &db = service->database();
+    const auto addUnit = [&db](int n) {
+        db.transaction([&] {
+            db.execute("INSERT INTO units (id, name, syncStatus) VALUES (?, ?, 0)",
+                       Json::array({"u" + std::to_string(n), "Unit " + std::to_string(n)}));
+        });
+    };
+    // Enough commits for the log's index to span several pages.
+    for (int n = 0; n < 300; ++n)
+        addUnit(n);
+    const auto reader = Database::openReadOnly(path);
+    ASSERT_EQ(reader->scalar("SELECT COUNT(*) FROM units").get<qint64>(), 300);
+    addUnit(300); // the reader's next read starts on a newer log
+
+    // The log's index is the program's own memory: no file of the store is mapped.
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+    const QString saved = Language::current();
+    {
+        const UnwritableStore readOnly(path);
+        if (!readOnly.forReal())
+            GTEST_SKIP() << "this process cannot make a file immutable";
+        for (const char *language : {"en", "ar"}) {
+            SCOPED_TRACE(language);
+            Language::setCurrent(QString::fromLatin1(language));
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                try {
+                    addUnit(1000 + attempt);
+                    ADD_FAILURE() << "the save was stored";
+                } catch (const StoreUnwritable &e) {
+                    EXPECT_EQ(QString::fromUtf8(e.what()), runningRefusal());
+                }
+            }
+            EXPECT_EQ(reader->scalar("SELECT COUNT(*) FROM units").get<qint64>(), 301);
+            EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM units").get<qint64>(), 301);
+            // A copy of the log back into the file fails as well, and ends nothing.
+            try {
+                db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            } catch (const DatabaseError &) {
+            }
+        }
+        Language::setCurrent(saved);
+    }
+    addUnit(2000);
+    EXPECT_EQ(reader->scalar("SELECT COUNT(*) FROM units").get<qint64>(), 302);
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").get<std::string>(), "ok");
+    service.reset();
+    EXPECT_EQ(Database::open(path)->scalar("SELECT COUNT(*) FROM units").get<qint64>(), 302);
+}
+
 TEST(ReadOnlyStore, AFolderItCannotWriteIsRefusedAtOpening)
 {
     expectFolderRefusedAtOpening(Refusal::ForReal);

@@ -3,6 +3,7 @@
 // disk failing only the commit that met it, and the money rounding every connection
 // offers in SQL.
 #include "services/database.h"
+#include "services/store_access.h"
 #include "test_support.h"
 #include "utils/money.h"
 
@@ -26,24 +27,21 @@ TEST(StoreLog, CommitsReachTheDiskBeforeTheyReturn)
     EXPECT_EQ(db->scalar("PRAGMA synchronous").get<qint64>(), 2); // FULL
 }
 
-// SQLite's own file layer, its files offering no shared memory (as on a file system
-// without it): a store there cannot keep a write-ahead log. The default while it lives.
+// The program's file layer, its files offering no shared memory (as on a file system
+// without it): a store there cannot keep a write-ahead log. Found by the layer's name
+// while it lives (registered ahead of the layer itself).
 class FilesWithoutSharedMemory
 {
 public:
     FilesWithoutSharedMemory()
     {
-        s_unix = sqlite3_vfs_find("unix");
+        s_unix = sqlite3_vfs_find(StoreAccess::kFileLayer);
         m_vfs = *s_unix;
-        m_vfs.zName = "unix-without-shared-memory";
         m_vfs.xOpen = &open;
-        sqlite3_vfs_register(&m_vfs, 1);
+        sqlite3_vfs_register(&m_vfs, 0);
+        EXPECT_EQ(sqlite3_vfs_find(StoreAccess::kFileLayer), &m_vfs);
     }
-    ~FilesWithoutSharedMemory()
-    {
-        sqlite3_vfs_unregister(&m_vfs);
-        sqlite3_vfs_register(s_unix, 1);
-    }
+    ~FilesWithoutSharedMemory() { sqlite3_vfs_unregister(&m_vfs); }
 
 private:
     static int open(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int *outFlags)
@@ -87,11 +85,12 @@ TEST(StoreLog, EveryConnectionWritesThroughSqlitesOwnFileLayer)
     db->execute("INSERT INTO lines DEFAULT VALUES");
     auto reader = Database::openReadOnly(path);
     EXPECT_EQ(reader->scalar("SELECT count(*) FROM lines").get<qint64>(), 1);
-    EXPECT_STREQ(sqlite3_vfs_find(nullptr)->zName, "unix");
+    // "unix-excl": SQLite's "unix" layer keeping the log's index in this process's memory.
+    EXPECT_STREQ(StoreAccess::kFileLayer, "unix-excl");
     for (Database *connection : {db.get(), reader.get()}) {
         char *name = nullptr;
         ASSERT_EQ(sqlite3_file_control(connection->handle(), "main", SQLITE_FCNTL_VFSNAME, &name), SQLITE_OK);
-        EXPECT_STREQ(name, "unix");
+        EXPECT_STREQ(name, StoreAccess::kFileLayer);
         sqlite3_free(name);
     }
 }

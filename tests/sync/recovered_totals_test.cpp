@@ -27,7 +27,6 @@
 #include "services/sync/sync_service.h"
 #include "services/sync/table_download.h"
 
-#include <QProcess>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -388,11 +387,7 @@ std::unique_ptr<DatabaseService> openShop(const QString &path, const QUrl &serve
 
 std::string storeCheckOf(const QString &path)
 {
-    QProcess check;
-    check.start(QStringLiteral(SARVO_BINARY_DIR "/bench/store_check"), {path});
-    if (!check.waitForFinished(30000))
-        return "store_check did not finish";
-    return check.readAllStandardOutput().toStdString();
+    return storeCheckReport(path);
 }
 
 // The books check beside store_check: the trial balance of every account's own figure

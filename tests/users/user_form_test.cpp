@@ -219,7 +219,7 @@ TEST_F(UserFormTest, ATakenUserNameStoresNothingAndStaysOpen)
     EXPECT_EQ(FloatingMessage::current(dialog), nullptr);
     EXPECT_EQ(m_service->rows().users().count(), 2);
 
-    // Renaming another user to a taken name fails in the store: "Error saving data".
+    // Renaming another user to a taken name fails in the store, which says why.
     User omar = addUser(QStringLiteral("Omar"), QStringLiteral("omar"), QStringLiteral("1234"), {});
     auto *edit = form(omar);
     edit->findChild<QLineEdit *>(QStringLiteral("usernameField"))->setText(QStringLiteral("sara"));
@@ -229,7 +229,7 @@ TEST_F(UserFormTest, ATakenUserNameStoresNothingAndStaysOpen)
     const FloatingMessage *message = FloatingMessage::current(edit);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
-    EXPECT_TRUE(message->text().contains(QStringLiteral("Error saving data")));
+    EXPECT_EQ(message->text(), storeRefusedRecordText());
     dialog->close();
     edit->close();
 }

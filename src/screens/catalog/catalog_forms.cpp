@@ -7,6 +7,7 @@
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/unit_helper.h"
+#include "services/save_failure.h"
 #include "utils/log_categories.h"
 #include "widgets/button_text.h"
 #include "widgets/button_spinner.h"
@@ -210,8 +211,10 @@ void CatalogForm::save()
             return;
         }
     } catch (const std::exception &error) {
-        qCWarning(lcCatalog).noquote() << "Error saving:" << error.what();
-        FloatingMessage::show(this, failureText(QString::fromUtf8(error.what())), FloatingMessage::Kind::Error);
+        // The store's failures in the program's words; a helper's refusal as the form words it.
+        const QString text = SaveFailure::textOr(
+            error, [this](const std::exception &refusal) { return failureText(QString::fromUtf8(refusal.what())); });
+        FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
         setSaving(false);
         return;
     }

@@ -44,7 +44,8 @@ protected:
     virtual bool validate() = 0;
     // Stores the record; throws on a failure of the store.
     virtual Outcome store() = 0;
-    // The text of a failure of the store.
+    // The text of a helper's refusal that store() threw (the store's own failures are
+    // said as SaveFailure says them).
     virtual QString failureText(const QString &error) const;
     virtual QString titleText() const = 0;
 

@@ -9,6 +9,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/item_save_helper.h"
 #include "services/helpers/list_filters.h"
+#include "services/save_failure.h"
 #include "utils/log_categories.h"
 #include "widgets/button_spinner.h"
 #include "widgets/floating_message.h"
@@ -172,7 +173,7 @@ void ItemForm::save()
             return;
         }
     } catch (const std::exception &error) {
-        FloatingMessage::show(this, S::t("Error: ", "خطأ: ") + QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error);
         return;
     }
     setSaving(true);
@@ -226,9 +227,11 @@ void ItemForm::save()
                 changes.units.push_back(card.data.toItemUnit(QString()));
         stored = m_app.databaseService().itemSaveHelper().save(changes);
     } catch (const std::exception &error) {
-        qCWarning(lcCatalog).noquote() << "Error saving the item:" << error.what();
         setSaving(false);
-        FloatingMessage::show(this, S::t("Error: ", "خطأ: ") + QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
+        // The helper's refusals of what was typed are in its own words.
+        FloatingMessage::show(this, SaveFailure::textOr(error, [](const std::exception &refusal) {
+            return S::t("Error: ", "خطأ: ") + QString::fromUtf8(refusal.what());
+        }), FloatingMessage::Kind::Error);
         return;
     }
     const QString message = isEditing() ? S::t("Item updated successfully", "تم تحديث العنصر بنجاح")

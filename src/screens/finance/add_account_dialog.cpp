@@ -7,6 +7,7 @@
 #include "services/balance_engine.h"
 #include "services/helpers/account_helper.h"
 #include "services/opening_balances.h"
+#include "services/save_failure.h"
 #include "utils/amount_text.h"
 #include "widgets/dialog_header.h"
 #include "widgets/form_parts.h"
@@ -332,15 +333,15 @@ void AddAccountDialog::save()
     setSaving(true);
     QPointer<AddAccountDialog> alive(this);
     std::optional<Account> stored;
-    bool error = false;
+    QString failure;
     try {
         stored = m_app.databaseService().accountHelper().createAccount(built());
-    } catch (const std::exception &) {
-        error = true;
+    } catch (const std::exception &error) {
+        failure = SaveFailure::textOr(error, SaveFailure::refused());
     }
     if (!alive)
         return;
-    if (!isClosed() && FormParts::announceSave(this, error, stored.has_value())) {
+    if (!isClosed() && FormParts::announceSave(this, failure, stored.has_value())) {
         Q_EMIT saved(*stored);
         done(True);
         return;

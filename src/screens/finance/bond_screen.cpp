@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "services/helpers/document_support.h"
+#include "services/save_failure.h"
 #include "utils/amount_limit.h"
 #include "utils/amount_text.h"
 #include "utils/date_time.h"
@@ -466,8 +467,9 @@ std::optional<Bond> BondScreen::create(Mode mode)
         }
     } catch (const std::exception &error) {
         if (alive)
-            FloatingMessage::show(this, S::t("Error creating bond: ", "خطأ في إنشاء السند: ") + QString::fromUtf8(error.what()),
-                                  FloatingMessage::Kind::Error);
+            FloatingMessage::show(this, SaveFailure::textOr(error, [](const std::exception &refusal) {
+                return S::t("Error creating bond: ", "خطأ في إنشاء السند: ") + QString::fromUtf8(refusal.what());
+            }), FloatingMessage::Kind::Error);
     }
     // Printing runs on without the screen; a print that does not come out is reported
     // after the saved message.

@@ -9,6 +9,7 @@
 #include "services/database_service.h"
 #include "services/helpers/financial_period_helper.h"
 #include "services/helpers/list_filters.h"
+#include "services/save_failure.h"
 #include "services/store_reader.h"
 #include "utils/log_categories.h"
 #include "widgets/button_spinner.h"
@@ -362,10 +363,12 @@ void CloseFinancialPeriodPage::finishClose()
     try {
         m_app.databaseService().financialPeriodHelper().closePeriod(request);
     } catch (const std::exception &e) {
-        qCWarning(lcFinance, "Error closing period: %s", e.what());
+        if (!SaveFailure::ofStore(e))
+            qCWarning(lcFinance, "Error closing period: %s", e.what());
         m_closing = false;
         updateButtons();
-        FloatingMessage::show(this, S::t("Error closing period", "خطأ في إغلاق الفترة"), FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, SaveFailure::textOr(e, S::t("Error closing period", "خطأ في إغلاق الفترة")),
+                              FloatingMessage::Kind::Error);
         return;
     }
     FloatingMessage::show(window(),

@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/account_helper.h"
+#include "services/save_failure.h"
 #include "utils/amount_text.h"
 #include "utils/double_actions.h"
 #include "widgets/dialog_header.h"
@@ -199,14 +200,15 @@ void EmployeeForm::save()
     setSaving(true);
     QPointer<EmployeeForm> alive(this);
     std::optional<Employee> stored;
+    QString failure;
     try {
         stored = store();
-    } catch (const std::exception &) {
-        stored.reset();
+    } catch (const std::exception &error) {
+        failure = SaveFailure::textOr(error, SaveFailure::refused());
     }
     if (!alive)
         return;
-    if (!isClosed() && FormParts::announceSave(this, !stored, stored.has_value())) {
+    if (!isClosed() && FormParts::announceSave(this, failure, stored.has_value())) {
         Q_EMIT saved(*stored);
         done(True);
         return;

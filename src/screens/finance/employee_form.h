@@ -16,8 +16,8 @@ class Spinner;
 // the salary as its limit), the advance account under "12801" ("مسحوبات " and the name,
 // the advance limit) and the petty-expenses account under "518" ("نثريات " and the name),
 // the last two naming the first in relatedTo. The three are written in one transaction
-// (AccountHelper::saveEmployee): a missing parent or any error stores none of them
-// ("Error saving data") and the dialog keeps what was typed. An update keeps each
+// (AccountHelper::saveEmployee): a missing parent or any error stores none of them (the
+// dialog says why, as SaveFailure words it) and keeps what was typed. An update keeps each
 // account's number, id and balance.
 // A saved employee is reported through saved() and the dialog closes with true.
 class EmployeeForm : public OverlayDialog

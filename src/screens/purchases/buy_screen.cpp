@@ -12,6 +12,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/purchase_helper.h"
+#include "services/save_failure.h"
 #include "utils/console.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
@@ -278,10 +279,10 @@ void BuyScreen::showError(const QString &message)
         FloatingMessage::show(this, message, FloatingMessage::Kind::Error);
 }
 
-void BuyScreen::handleError(const QString &message, const QString &error)
+void BuyScreen::handleError(const QString &message, const QString &error, const QString &shown)
 {
     Console::line(message + QStringLiteral(": ") + error);
-    showError(message);
+    showError(shown.isEmpty() ? message : shown);
 }
 
 // --- Drawing -------------------------------------------------------------------------
@@ -663,7 +664,8 @@ void BuyScreen::processTransaction(const QString &type)
             resetScreen();
         }
     } catch (const std::exception &e) {
-        handleError(S::t("Transaction failed", "فشلت العملية"), QString::fromUtf8(e.what()));
+        handleError(S::t("Transaction failed", "فشلت العملية"), QString::fromUtf8(e.what()),
+                    SaveFailure::textOr(e, QString()));
     }
     m_isProcessing = false;
     redraw();

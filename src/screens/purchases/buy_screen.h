@@ -98,7 +98,8 @@ private:
     void addWithUnit(const Item &item, const ItemUnit &unit);
     void handleSuccessfulTransaction(const Buy &purchase);
     void showError(const QString &message);
-    void handleError(const QString &message, const QString &error);
+    // `message` and the failure's `error` on the console; `shown` (else `message`) on the screen.
+    void handleError(const QString &message, const QString &error, const QString &shown = QString());
     void focusActionBar();
     QString keyAt(int index) const;
 

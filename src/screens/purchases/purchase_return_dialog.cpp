@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "services/database_service.h"
 #include "services/helpers/purchase_helper.h"
+#include "services/save_failure.h"
 #include "utils/double_actions.h"
 #include "utils/fine_amount.h"
 #include "utils/log_categories.h"
@@ -557,11 +558,15 @@ std::optional<AdjustmentDialog::Stored> PurchaseReturnDialog::store(QString &err
             }
         }
     } catch (const std::exception &failure) {
-        qCWarning(lcPurchases).noquote() << "Error processing the return:" << failure.what();
+        if (!SaveFailure::ofStore(failure))
+            qCWarning(lcPurchases).noquote() << "Error processing the return:" << failure.what();
         stored.reset();
+        // The store's failure in the program's words, with what to do.
+        error = SaveFailure::textOr(failure, SaveFailure::refused());
+        return std::nullopt;
     }
     if (!stored) {
-        error = S::t("Error saving data", "خطأ في حفظ البيانات");
+        error = SaveFailure::refused();
         if (!reason.isEmpty())
             error += QLatin1Char('\n') + reason;
         return std::nullopt;

@@ -25,7 +25,8 @@ class QVBoxLayout;
 // Return" stays disabled) in the place of the lines, so that nothing else moves; the
 // summary shows the amounts the stored return will carry, each with the currency symbol. After a stored return the
 // dialog closes and then runs its callback; a refusal shows "Error saving data" with
-// the first reason and keeps everything entered. The dialog never closes with a value.
+// the first reason (a failure of the store: SaveFailure's words) and keeps everything
+// entered. The dialog never closes with a value.
 class PurchaseReturnDialog : public AdjustmentDialog
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/sales_helper.h"
+#include "services/save_failure.h"
 #include "utils/double_actions.h"
 #include "utils/fine_amount.h"
 #include "widgets/currency_symbol.h"
@@ -466,7 +467,9 @@ std::optional<AdjustmentDialog::Stored> PriceAdjustmentDialog::store(QString &er
             }
         } catch (const std::exception &failure) {
             note.reset();
-            error = S::t("Error: ", "خطأ: ") + QString::fromUtf8(failure.what());
+            error = SaveFailure::textOr(failure, [](const std::exception &refusal) {
+                return S::t("Error: ", "خطأ: ") + QString::fromUtf8(refusal.what());
+            });
         }
     }
     if (!note)

@@ -6,6 +6,7 @@
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
 #include "services/helpers/sales_helper.h"
+#include "services/save_failure.h"
 #include "utils/double_actions.h"
 #include "utils/fine_amount.h"
 #include "widgets/amount_label.h"
@@ -578,7 +579,9 @@ std::optional<AdjustmentDialog::Stored> SaleReturnDialog::store(QString &error)
             }
         } catch (const std::exception &failure) {
             m_stored.reset();
-            error = S::t("Error: ", "خطأ: ") + QString::fromUtf8(failure.what());
+            error = SaveFailure::textOr(failure, [](const std::exception &refusal) {
+                return S::t("Error: ", "خطأ: ") + QString::fromUtf8(refusal.what());
+            });
         }
     }
     if (!m_stored)

@@ -14,6 +14,7 @@
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/sales_helper.h"
+#include "services/save_failure.h"
 #include "utils/date_time.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
@@ -159,8 +160,10 @@ void CheckoutFlow::complete(const QString &type, const TransactionResult &result
         } catch (const std::exception &) {
             showError(QStringLiteral("Failed to reset tab"));
         }
-    } catch (const std::exception &) {
-        showError(QStringLiteral("Transaction failed"));
+    } catch (const std::exception &error) {
+        // A store made read-only the sales helper has shown already; the store's other
+        // failures say why here.
+        showError(SaveFailure::textOr(error, QStringLiteral("Transaction failed")));
     }
     end();
 }

@@ -1,6 +1,7 @@
 #include "screens/selling/price_preview_save_dialog.h"
 
 #include "l10n/s.h"
+#include "services/save_failure.h"
 #include "utils/plain_text.h"
 #include "models/price_preview_item.h"
 #include "models/sell_item_list.h"
@@ -221,10 +222,10 @@ void PricePreviewSaveDialog::save()
             done(True);
             return;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         if (!alive || isClosed())
             return;
-        FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, SaveFailure::textOr(error, SaveFailure::refused()), FloatingMessage::Kind::Error);
     }
     setSaving(false);
 }

@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/settings/settings_card.h"
+#include "services/save_failure.h"
 #include "widgets/floating_message.h"
 #include "widgets/settings_switch.h"
 #include "widgets/theme.h"
@@ -140,7 +141,7 @@ std::optional<qint64> InvoiceOptionsPage::counterFromText(const QString &text)
     return value;
 }
 
-void InvoiceOptionsPage::updateInvoiceOptions(std::optional<bool> fastSellMode, std::optional<qint64> orderNoCounter,
+bool InvoiceOptionsPage::updateInvoiceOptions(std::optional<bool> fastSellMode, std::optional<qint64> orderNoCounter,
                                               std::optional<bool> orderNoEnabled)
 {
     InvoiceOptionsDetails options = m_app.invoiceOptions();
@@ -150,7 +151,14 @@ void InvoiceOptionsPage::updateInvoiceOptions(std::optional<bool> fastSellMode, 
         options.orderNoCounter = *orderNoCounter;
     if (orderNoEnabled)
         options.orderNoEnabled = *orderNoEnabled;
-    m_app.setInvoiceOptions(options);
+    try {
+        m_app.setInvoiceOptions(options);
+    } catch (const std::exception &error) {
+        FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error);
+        refresh();
+        return false;
+    }
+    return true;
 }
 
 void InvoiceOptionsPage::confirmCounter(bool fromSaveButton)
@@ -164,8 +172,7 @@ void InvoiceOptionsPage::confirmCounter(bool fromSaveButton)
         refresh();
         return;
     }
-    updateInvoiceOptions(std::nullopt, *counter, std::nullopt);
-    if (fromSaveButton)
+    if (updateInvoiceOptions(std::nullopt, *counter, std::nullopt) && fromSaveButton)
         FloatingMessage::show(this, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
 }
 

@@ -24,8 +24,9 @@ public:
     explicit InvoiceOptionsPage(AppProvider &app, QWidget *parent = nullptr);
 
     // The page's only write: the current options with the given values replaced
-    // (addService carried unchanged), handed to the application state.
-    void updateInvoiceOptions(std::optional<bool> fastSellMode, std::optional<qint64> orderNoCounter,
+    // (addService carried unchanged), handed to the application state. False when the
+    // settings file could not take them: the page says why and shows what is kept.
+    bool updateInvoiceOptions(std::optional<bool> fastSellMode, std::optional<qint64> orderNoCounter,
                               std::optional<bool> orderNoEnabled);
     // The counter a confirmed text stands for: 1 for the empty text, else its decimal
     // value; none for a number beyond the 64-bit range.

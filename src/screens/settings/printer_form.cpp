@@ -6,6 +6,7 @@
 #include "screens/settings/printer_check.h"
 #include "services/database_service.h"
 #include "services/helpers/pos_printer_helper.h"
+#include "services/save_failure.h"
 #include "utils/bson_id.h"
 #include "utils/log_categories.h"
 #include "widgets/floating_message.h"
@@ -545,9 +546,10 @@ void PrinterForm::save()
             return;
         }
     } catch (const std::exception &e) {
-        qCWarning(lcSettings, "Error saving printer: %s", e.what());
+        if (!SaveFailure::ofStore(e))
+            qCWarning(lcSettings, "Error saving printer: %s", e.what());
         if (!isClosed())
-            message(S::t("Error saving data", "خطأ في حفظ البيانات"), int(FloatingMessage::Kind::Error));
+            message(SaveFailure::textOr(e, SaveFailure::refused()), int(FloatingMessage::Kind::Error));
     }
     if (!isClosed()) {
         m_saving = false;

@@ -9,6 +9,7 @@
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/pos_printer_helper.h"
+#include "services/save_failure.h"
 #include "utils/log_categories.h"
 #include "widgets/floating_message.h"
 #include "widgets/printing_icons.h"
@@ -206,7 +207,10 @@ void PrintersPage::setPrimary(const PosPrinter &printer)
         showSuccess(printer.name + QLatin1Char(' ') + S::t("set as primary printer", "تم تعيين كطابعة رئيسية"));
         loadPrinters();
     } catch (const std::exception &e) {
-        showError(S::t("Error setting primary printer", "خطأ في تعيين الطابعة الرئيسية") + QStringLiteral(": ") + what(e));
+        showError(SaveFailure::textOr(e, [](const std::exception &refusal) {
+            return S::t("Error setting primary printer", "خطأ في تعيين الطابعة الرئيسية") + QStringLiteral(": ")
+                   + what(refusal);
+        }));
     }
 }
 
@@ -238,7 +242,9 @@ void PrintersPage::deletePrinter(const PosPrinter &printer)
             showSuccess(S::t("Printer deleted successfully", "تم حذف الطابعة بنجاح"));
             loadPrinters();
         } catch (const std::exception &e) {
-            showError(S::t("Error deleting printer", "خطأ في حذف الطابعة") + QStringLiteral(": ") + what(e));
+            showError(SaveFailure::textOr(e, [](const std::exception &refusal) {
+                return S::t("Error deleting printer", "خطأ في حذف الطابعة") + QStringLiteral(": ") + what(refusal);
+            }));
         }
     });
     dialog->open();

@@ -3,11 +3,13 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "screens/settings/quick_amount_tile.h"
+#include "services/save_failure.h"
 #include "utils/money.h"
 #include "widgets/card_grid.h"
 #include "widgets/change_quantity.h"
 #include "widgets/delete_alert.h"
 #include "widgets/empty_notice.h"
+#include "widgets/floating_message.h"
 #include "widgets/shell_icons.h"
 #include "widgets/theme.h"
 
@@ -110,7 +112,13 @@ void QuickAmountsPage::addAmount()
 {
     auto *dialog = new ChangeQuantity(S::t("Quick Actions", "الإجراءات السريعة"), 0.0, false, this);
     dialog->setObjectName(QStringLiteral("quickAmountDialog"));
-    connect(dialog, &ChangeQuantity::submitted, this, [this](double value) { m_app.addQuick(amountText(value)); });
+    connect(dialog, &ChangeQuantity::submitted, this, [this](double value) {
+        try {
+            m_app.addQuick(amountText(value));
+        } catch (const std::exception &error) {
+            FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error);
+        }
+    });
     dialog->open();
 }
 
@@ -119,6 +127,7 @@ void QuickAmountsPage::confirmDelete(const QString &amount)
     auto *alert = new DeleteAlert(
         amount,
         [this, amount] {
+            // A settings file that cannot be written: the alert says why.
             m_app.removeQuick(amount);
             return QtFuture::makeReadyFuture(true);
         },

@@ -7,6 +7,7 @@
 #include "screens/settings/settings_card.h"
 #include "services/database_service.h"
 #include "services/helpers/device_helper.h"
+#include "services/save_failure.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/log_categories.h"
@@ -436,7 +437,8 @@ void ShopInvoicePage::saveChanges()
             QFile::remove(oldLogo);
         FloatingMessage::show(this, S::t("Saved successfully", "تم الحفظ بنجاح"), FloatingMessage::Kind::Success);
     } catch (const std::exception &e) {
-        qCWarning(lcSettings, "Error saving device: %s", e.what());
+        if (!SaveFailure::ofStore(e))
+            qCWarning(lcSettings, "Error saving device: %s", e.what());
         if (replacedBytes) {
             try {
                 writeLogoFile(replacedPath, *replacedBytes);
@@ -444,7 +446,7 @@ void ShopInvoicePage::saveChanges()
                 qCWarning(lcSettings, "Error restoring the logo: %s", again.what());
             }
         }
-        showError(S::t("Error saving data", "خطأ في حفظ البيانات"));
+        showError(SaveFailure::textOr(e, SaveFailure::refused()));
     }
     setSaving(false);
 }

@@ -9,11 +9,13 @@
 #include "services/helpers/list_filters.h"
 #include "services/helpers/session_helper.h"
 #include "services/print_runner.h"
+#include "services/save_failure.h"
 #include "utils/app_paths.h"
 #include "utils/bson_id.h"
 #include "utils/console.h"
 #include "utils/date_time.h"
 #include "widgets/document_viewer_dialog.h"
+#include "widgets/floating_message.h"
 
 #include <QFile>
 #include <QTimer>
@@ -92,6 +94,9 @@ void ShiftClosing::endShift(const QString &file)
         m_app.setSession(next);
     } catch (const std::exception &e) {
         Console::line("Failed to end the shift: ", e);
+        // The store's failure said in the program's words, with what to do.
+        if (SaveFailure::ofStore(e))
+            FloatingMessage::show(&m_home, SaveFailure::text(e), FloatingMessage::Kind::Error);
         // A closed shift never stays current.
         if (closedStored)
             m_app.setSession(std::nullopt);

@@ -5,6 +5,7 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/helpers/user_helper.h"
+#include "services/save_failure.h"
 #include "widgets/button_spinner.h"
 #include "widgets/dialog_header.h"
 #include "widgets/floating_message.h"
@@ -578,9 +579,10 @@ void UserForm::save()
         } else {
             stored = helper.createUser(user);
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         if (!isClosed()) {
-            FloatingMessage::show(this, S::t("Error saving data", "خطأ في حفظ البيانات"), FloatingMessage::Kind::Error, 3000);
+            FloatingMessage::show(this, SaveFailure::textOr(error, SaveFailure::refused()), FloatingMessage::Kind::Error,
+                                  3000);
             setSaving(false);
         }
         return;

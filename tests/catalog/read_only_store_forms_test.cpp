@@ -1,0 +1,127 @@
+// The catalog's forms on a store made read-only while the program runs: each save says
+// so in the program's words and in the interface language, with what to do (not "Error
+// saving data"), keeps the form and what was typed, and stores nothing; once the store
+// can be written again the same form's next save is stored.
+#include "catalog_screens_fixture.h"
+
+#include "refused_writes.h"
+#include "screens/catalog/catalog_forms.h"
+#include "services/database.h"
+#include "services/helpers/category_helper.h"
+#include "widgets/floating_message.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+struct FormKind
+{
+    const char *name;
+    const char *table; // where its record is stored
+    std::function<CatalogForm *(AppProvider &, QWidget *)> make;
+    const char *extraField = nullptr; // a second required field and its text
+    const char *extraText = nullptr;
+};
+
+class ReadOnlyStoreFormsTest : public CatalogScreensTest, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        CatalogScreensTest::SetUp();
+        openCatalog();
+        setLanguage(QString::fromLatin1(GetParam()));
+    }
+    void TearDown() override
+    {
+        closeOverlayDialogs();
+        CatalogScreensTest::TearDown();
+    }
+    qint64 rows(const char *table, const QString &name) const
+    {
+        return m_service->database()
+            .scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE name = ?", Json::array({name.toStdString()}))
+            .get<qint64>();
+    }
+    // The form open over the window, its name (and second required field) typed.
+    CatalogForm *make(const FormKind &kind, const QString &name)
+    {
+        CatalogForm *form = kind.make(*m_app, m_window.get());
+        form->open();
+        QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("nameField")), name);
+        if (kind.extraField) {
+            auto *extra = form->findChild<QLineEdit *>(QString::fromLatin1(kind.extraField) + QStringLiteral("Field"));
+            extra->clear();
+            QTest::keyClicks(extra, QString::fromLatin1(kind.extraText));
+        }
+        return form;
+    }
+    static void clickSave(QWidget *form)
+    {
+        auto *save = form->findChild<QPushButton *>(QStringLiteral("saveButton"));
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_P(ReadOnlyStoreFormsTest, EachSaveSaysTheStoreBecameReadOnlyAndTheNextOneOnceWritableIsStored)
+{
+    const Category services = m_service->categoryHelper().getServiceCategory();
+    const Category adds = m_service->categoryHelper().getAddsCategory();
+    const std::vector<FormKind> kinds = {
+        {"category", "categories",
+         [](AppProvider &app, QWidget *over) {
+             return new CategoryForm(app, std::nullopt, CategoryType::defaultType, over);
+         }},
+        {"unit", "units",
+         [](AppProvider &app, QWidget *over) { return new UnitForm(app, std::nullopt, over); }},
+        {"service", "items",
+         [services](AppProvider &app, QWidget *over) {
+             return new ServiceForm(app, services, std::nullopt, over);
+         },
+         "tax", "5"},
+        {"add-on", "items",
+         [adds](AppProvider &app, QWidget *over) {
+             return new AddForm(app, adds, std::nullopt, over);
+         },
+         "price", "2.5"},
+    };
+    const QString store = m_service->database().path();
+    for (const FormKind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QString name = QStringLiteral("Fresh %1").arg(QString::fromLatin1(kind.name));
+        CatalogForm *form = make(kind, name);
+        ASSERT_NE(form, nullptr);
+        {
+            const UnwritableStore readOnly(store);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                SCOPED_TRACE(attempt);
+                ASSERT_NO_FATAL_FAILURE(clickSave(form));
+                ASSERT_TRUE(eventually([&] { return !form->isSaving(); }));
+                const FloatingMessage *message = FloatingMessage::current(form);
+                ASSERT_NE(message, nullptr);
+                EXPECT_EQ(message->text(), storeRefusalText(QString::fromLatin1(GetParam())));
+                EXPECT_FALSE(form->isClosed());
+                EXPECT_EQ(form->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), name);
+                EXPECT_EQ(rows(kind.table, name), 0);
+                if (attempt == 0 && kind.table == std::string("categories"))
+                    shootAtScreenSizes(QStringLiteral("read-only-store-category-") + QString::fromLatin1(GetParam()), 700);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(clickSave(form));
+        ASSERT_TRUE(eventually([&] { return form->isClosed(); }));
+        EXPECT_EQ(rows(kind.table, name), 1);
+        flushDeletes();
+    }
+    EXPECT_EQ(m_service->database().scalar("PRAGMA integrity_check").get<std::string>(), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ReadOnlyStoreFormsTest, ::testing::Values("en", "ar"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
