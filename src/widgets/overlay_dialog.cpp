@@ -1,6 +1,7 @@
 #include "widgets/overlay_dialog.h"
 
 #include "widgets/card_effect.h"
+#include "widgets/message_strip.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -81,21 +82,21 @@ void OverlayDialog::attachToWindow()
 
 void OverlayDialog::coverHost()
 {
+    // The window above its message strip: the strip stays in sight, and what it says
+    // never stands over the dialog.
     if (m_host)
-        setGeometry(m_host->rect());
+        setGeometry(m_host->rect().adjusted(0, 0, 0, -MessageStrip::keptBy(m_host)));
     else if (QScreen *s = screen())
         setGeometry(s->availableGeometry());
 }
 
 void OverlayDialog::placeCard()
 {
-    // The strip the window keeps free (its toasts' band) stays clear of the card.
-    const int band = strip();
     if (m_cardFillsWindow) {
-        m_card->setGeometry(rect().adjusted(0, 0, 0, -band));
+        m_card->setGeometry(rect());
         return;
     }
-    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin - band);
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     if (area.isEmpty())
         return;
     const QWidgetItem item(m_card);
@@ -146,11 +147,6 @@ void OverlayDialog::placeCard()
     m_card->setGeometry(QRect(topLeft, QSize(width, height)));
 }
 
-int OverlayDialog::strip() const
-{
-    return m_host ? m_host->property(kStripProperty).toInt() : 0;
-}
-
 int OverlayDialog::cardLeastHeight() const
 {
     const QWidgetItem item(m_card);
@@ -162,7 +158,7 @@ int OverlayDialog::cardLeastHeight() const
 int OverlayDialog::cardRoom() const
 {
     const int top = m_cardAnchor ? m_cardAnchor->y() : kMargin;
-    return height() - kMargin - strip() - top;
+    return height() - kMargin - top;
 }
 
 void OverlayDialog::setCardFillsWindow(bool fills)
@@ -399,10 +395,6 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         coverHost();
-    // The window's toasts took a strip along its bottom edge, or gave it back.
-    if (watched == m_host && event->type() == QEvent::DynamicPropertyChange
-        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kStripProperty)
-        placeCard();
     return QDialog::eventFilter(watched, event);
 }
 
