@@ -54,10 +54,10 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     , m_kind(kind)
     , m_title(title)
     , m_text(text)
-    , m_symbol(new QLabel)
-    , m_titleLabel(new QLabel(title))
-    , m_textLabel(new QLabel)
-    , m_close(new QPushButton)
+    , m_symbol(new QLabel(this))
+    , m_titleLabel(new QLabel(title, this))
+    , m_textLabel(new QLabel(this))
+    , m_close(new QPushButton(this))
 {
     const Swatch swatch = swatchOf(kind);
     setObjectName(QStringLiteral("stripMessage"));
@@ -77,7 +77,7 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent; border: none;")
                                     .arg(Theme::cssColor(Theme::shade(swatch, 800))));
-    m_titleLabel->setVisible(!title.isEmpty());
+    m_titleLabel->setHidden(title.isEmpty());
     m_textLabel->setObjectName(QStringLiteral("toastMessage"));
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent; border: none;")

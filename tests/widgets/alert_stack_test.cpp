@@ -220,10 +220,14 @@ TEST_F(AlertStackTest, WhatTheWidthCannotHoldIsCountedAndComesBackAsNewerOnesGo)
 
 // Toasts and messages coming and going move, resize or cover nothing of the page above
 // the strip: its list, table, fields and the bar of buttons along its bottom edge stay
-// where they are, in both languages.
+// where they are, in both languages; and the window keeps the keyboard (a toast opens no
+// window of its own).
 TEST_F(AlertStackTest, NothingOfThePageMovesOrIsCoveredAsToastsComeAndGo)
 {
     attach();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    const qsizetype windows = QApplication::topLevelWidgets().size();
     auto *layout = new QVBoxLayout(m_page);
     auto *list = new QListWidget;
     for (int i = 0; i < 60; ++i)
@@ -254,6 +258,8 @@ TEST_F(AlertStackTest, NothingOfThePageMovesOrIsCoveredAsToastsComeAndGo)
         FloatingMessage *message = FloatingMessage::show(m_page, QStringLiteral("Saved successfully"), FloatingMessage::Kind::Success);
         keepUp();
         expectStill("shown");
+        EXPECT_EQ(QApplication::activeWindow(), m_window.get()) << language;
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows) << language;
         for (const StripMessage *shown : m_strip->inView())
             EXPECT_FALSE(shown->geometry().translated(m_strip->pos()).intersects(page)) << language;
         for (const QString &id : m_stack->ids())

@@ -131,9 +131,22 @@ protected:
     // to tell whether the alert moved any of it.
     void raiseAlert()
     {
-        m_before = ToastCover::placesOf(top());
-        if (layer() != top())
-            m_before += ToastCover::placesOf(layer());
+        // Noted once the screen has come to rest (a grid filling with its goods).
+        waitUntilAtRest(QString::fromStdString(where("before the alert")));
+        const auto places = [this] {
+            QList<ToastCover::Place> places = ToastCover::placesOf(top());
+            if (layer() != top())
+                places += ToastCover::placesOf(layer());
+            return places;
+        };
+        m_before = places();
+        eventually([&] {
+            QCoreApplication::processEvents();
+            if (ToastCover::moved(m_before).isEmpty())
+                return true;
+            m_before = places();
+            return false;
+        });
         svc().alertStack().showAlert({t("Printing", "الطباعة"), t("Saved, but not printed: no printer",
                                                                   "تم الحفظ ولم تتم الطباعة: لا توجد طابعة")},
                                      true);
