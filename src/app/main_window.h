@@ -16,7 +16,7 @@ class Router;
 
 // The program's one window: frameless (every screen carries the program's own
 // title bar), hosting the Router's screens over the strip that holds its toasts and
-// messages (MessageStrip, always there, 40 pixels of its height). It
+// messages (MessageStrip, always there, 32 pixels of its height). It
 // follows the language: Qt's own texts, direction and every open screen's texts.
 //
 // Closing it (the title bar's close button on a main screen, the window manager's close,

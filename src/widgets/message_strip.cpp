@@ -14,7 +14,7 @@ using Theme::Swatch;
 
 namespace {
 
-constexpr int kMessageHeight = 30;
+constexpr int kMessageHeight = 26;
 // Between two messages, and from the strip's ends.
 constexpr int kGap = 8;
 // The property of the strip a window is given when it keeps none: it holds the
@@ -68,11 +68,11 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     setToolTip(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
 
     m_symbol->setObjectName(QStringLiteral("toastSymbol"));
-    m_symbol->setFixedSize(22, 22);
+    m_symbol->setFixedSize(20, 20);
     m_symbol->setAlignment(Qt::AlignCenter);
-    m_symbol->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 6px;")
+    m_symbol->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 5px;")
                                 .arg(Theme::cssColor(Theme::shade(swatch, 100))));
-    m_symbol->setPixmap(Glyphs::pixmap(glyphOf(kind), Theme::shade(swatch, 700), 16, devicePixelRatioF()));
+    m_symbol->setPixmap(Glyphs::pixmap(glyphOf(kind), Theme::shade(swatch, 700), 14, devicePixelRatioF()));
     m_titleLabel->setObjectName(QStringLiteral("toastTitle"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent; border: none;")
@@ -89,10 +89,10 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     // The keys stay where the user works (an open dialog's field).
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setCursor(Qt::PointingHandCursor);
-    m_close->setFixedSize(22, 22);
-    m_close->setIconSize(QSize(14, 14));
-    m_close->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(swatch, 600), 14));
-    m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 11px; background: transparent; }"
+    m_close->setFixedSize(20, 20);
+    m_close->setIconSize(QSize(12, 12));
+    m_close->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(swatch, 600), 12));
+    m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 10px; background: transparent; }"
                                           "QPushButton:hover { background: %1; }")
                                .arg(Theme::cssColor(Theme::shade(swatch, 100))));
     connect(m_close, &QPushButton::clicked, this, &StripMessage::closeClicked);
@@ -327,7 +327,7 @@ void MessageStrip::arrange()
         end = logical.left() - kGap;
     }
     if (m_countedOut > 0) {
-        const QSize count(m_count->sizeHint().width(), 22);
+        const QSize count(m_count->sizeHint().width(), 20);
         const QRect logical(end - count.width(), (height() - count.height() + 1) / 2, count.width(), count.height());
         m_count->setGeometry(QStyle::visualRect(layoutDirection(), rect(), logical));
         m_count->show();

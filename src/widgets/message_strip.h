@@ -68,7 +68,7 @@ class MessageStrip : public QFrame
 
 public:
     // What the strip takes of the window's height.
-    static constexpr int kHeight = 40;
+    static constexpr int kHeight = 32;
     // The least room the newest message is cut to, beside the count of older ones.
     static constexpr int kLeastWidth = 160;
 

@@ -20,6 +20,10 @@ namespace {
 const QColor kBarrier(0, 0, 0, 138);
 // The barrier left around a card.
 constexpr int kMargin = 20;
+// Above and below it in a window that keeps a message strip: the strip's rule frames the
+// card's foot, and a screen 768 pixels high gives a tall card the room it had before the
+// strip took its share.
+constexpr int kMarginBesideStrip = 8;
 }
 
 OverlayDialog::OverlayDialog(QWidget *parent)
@@ -96,7 +100,8 @@ void OverlayDialog::placeCard()
         m_card->setGeometry(rect());
         return;
     }
-    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const int vertical = verticalMargin();
+    const QRect area = rect().adjusted(kMargin, vertical, -kMargin, -vertical);
     if (area.isEmpty())
         return;
     const QWidgetItem item(m_card);
@@ -157,8 +162,13 @@ int OverlayDialog::cardLeastHeight() const
 
 int OverlayDialog::cardRoom() const
 {
-    const int top = m_cardAnchor ? m_cardAnchor->y() : kMargin;
-    return height() - kMargin - top;
+    const int top = m_cardAnchor ? m_cardAnchor->y() : verticalMargin();
+    return height() - verticalMargin() - top;
+}
+
+int OverlayDialog::verticalMargin() const
+{
+    return MessageStrip::keptBy(m_host) > 0 ? kMarginBesideStrip : kMargin;
 }
 
 void OverlayDialog::setCardFillsWindow(bool fills)

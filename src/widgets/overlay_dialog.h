@@ -90,6 +90,8 @@ private:
     void coverHost();
     // Sizes the card to its content within the window and puts it in its place.
     void placeCard();
+    // The barrier kept above and below the card.
+    int verticalMargin() const;
     bool isUnder(const QWidget *widget) const;
     void keepFocusInside(QWidget *now);
     void focusFirstField();

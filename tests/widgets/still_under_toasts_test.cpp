@@ -59,7 +59,10 @@ protected:
         MainWindowTest::SetUp();
         // Goods with a price (a sale of them can be paid) and a supplier.
         db().execute("UPDATE item_units SET price = 11.5, purchasePrice = 5");
-        addAccount(QStringLiteral("211001"), QStringLiteral("Nour Trading"), QStringLiteral("211"), QStringLiteral("creditor"));
+        // A page of suppliers and more: the list fills the page down to its page bar.
+        for (int i = 1; i <= 14; ++i)
+            addAccount(QStringLiteral("2110%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Supplier %1").arg(i),
+                       QStringLiteral("211"), QStringLiteral("creditor"));
         svc().accountChart().reload();
     }
 
@@ -234,9 +237,9 @@ TEST_P(StillUnderToastsTest, TheSellingScreensDialogsStayWhereTheyOpened)
     }
 }
 
-// A supplier saved: its message shows over the suppliers list, which keeps its rows, its
-// page bar and its tools where they stood before the save, while the message shows and
-// once it has gone.
+// A supplier saved: its message shows while the suppliers list (a page of rows down to
+// its page bar) keeps its rows, its page bar and its tools where they stood before the
+// save, while the message shows and once it has gone.
 TEST_P(StillUnderToastsTest, TheSuppliersListStaysPutAfterASave)
 {
     start();
@@ -244,6 +247,7 @@ TEST_P(StillUnderToastsTest, TheSuppliersListStaysPutAfterASave)
     auto *list = topAs<ListPage>();
     ASSERT_TRUE(list);
     ASSERT_TRUE(eventually([list] { return !list->isLoading() && list->pageBar()->isVisible(); })) << where("suppliers");
+    const int suppliers = list->total();
     waitUntilAtRest(QStringLiteral("suppliers"));
     // What a save leaves where it is: the tools, the page bar and the rows' frame.
     QList<ToastCover::Place> frame{ToastCover::placeOf(list->pageBar()), ToastCover::placeOf(list->addButton()),
@@ -263,7 +267,7 @@ TEST_P(StillUnderToastsTest, TheSuppliersListStaysPutAfterASave)
     ASSERT_TRUE(eventually([&] { return FloatingMessage::current(&window()) != nullptr && openOverlayDialogs().isEmpty(); }))
         << where("supplier saved");
     keepMessagesUp();
-    ASSERT_TRUE(eventually([list] { return !list->isLoading() && list->rows().size() == 2; })) << where("supplier listed");
+    ASSERT_TRUE(eventually([&] { return !list->isLoading() && list->total() == suppliers + 1; })) << where("supplier listed");
     ASSERT_NO_FATAL_FAILURE(waitForAlerts(1, where("saved message")));
     expectStill(frame, where("saved message"));
     expectNothingCovered(nullptr, where("saved message"));
