@@ -38,9 +38,10 @@ void ScreensTest::open(bool withDevice)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_router->host(), 1);
-    // The strip the program's window keeps for its messages, under the screens.
+    // The strip the program's window keeps for its messages, under the screens; the
+    // screens have 1280 x 800 above it until a test sizes the window as a shop's screen.
     layout->addWidget(new MessageStrip);
-    m_window->resize(1280, 800);
+    m_window->resize(1280, 800 + MessageStrip::kHeight);
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
 }
