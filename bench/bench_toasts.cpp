@@ -1,18 +1,21 @@
-// Where toasts stand, over crowded pages (offscreen, 1024 x 768).
+// What a toast costs the window (offscreen, 1024 x 768, laid out as the program's window:
+// a page over the message strip).
 //
 //   bench_toasts [--runs N]
 //
-// A page of a list of rows, each with three buttons and a field, over a bar of buttons
-// (about 200 controls shown, the rows scrolled part of them), with room for a toast at
-// the trailing side; the same page with no room anywhere (a grid of buttons over the
-// whole window); and a page of what is read: a table of 2,000 rows of six cells beside a
-// column of 40 labels, the table's rows in view filling its side. Figures: the time to
-// find the place of a stack of three toasts and of one message (the page looked through
-// and the place found), median of the runs; what the window pays each time the page
-// changes under the toasts.
+// Pages: a list of rows, each with three buttons and a field, over a bar of buttons
+// (about 200 controls, scrolled); a grid of buttons over the whole page; a table of 2,000
+// rows of six cells beside a column of 40 labels. On each, a toast of the alert stack
+// and a screen's message come and go, three toasts at once, and a dozen at once.
+// Figures: the time to show one toast and take it away again (the strip arranged),
+// median of the runs; the time to arrange a dozen; and what the page paid for them: how
+// many of its widgets were moved or resized and how many of its layouts ran again
+// (both must be 0: a toast stands in the strip the window always keeps).
 #include "bench_support.h"
 
-#include "widgets/alert_places.h"
+#include "services/alert_stack.h"
+#include "widgets/floating_message.h"
+#include "widgets/message_strip.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -22,14 +25,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
 namespace {
 
-// A list page: rows of a name, a field and three buttons at the leading side, scrolled,
-// over a bar of buttons; the trailing side of the rows holds only their names.
+// A list page: rows of a field and three buttons, scrolled, over a bar of buttons.
 void buildList(QWidget *page)
 {
     auto *layout = new QVBoxLayout(page);
@@ -53,7 +56,7 @@ void buildList(QWidget *page)
     layout->addLayout(bar);
 }
 
-// No room anywhere: buttons over the whole window.
+// No room anywhere: buttons over the whole page.
 void buildFull(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
@@ -78,18 +81,43 @@ void buildReadPage(QWidget *page)
     layout->addLayout(labels, 1);
 }
 
-double placing(QWidget *window, const QSize &size, int runs)
+// Counts what the page's widgets are made to do: moves and resizes, layouts run again.
+class PageWatch : public QObject
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const Bench::Clock::time_point start = Bench::Clock::now();
-        const AlertPlaces::Areas areas = AlertPlaces::areasOf(window, 20);
-        const QPoint place = AlertPlaces::placeFor(areas, size, AlertPlaces::trailingCorner(areas.room, size, false));
-        times.push_back(Bench::msSince(start));
-        if (place.x() < 0)
-            std::fprintf(stderr, "no place\n");
+public:
+    explicit PageWatch(QWidget *page)
+        : m_page(page)
+    {
+        qApp->installEventFilter(this);
     }
-    return Bench::median(times);
+    ~PageWatch() override { qApp->removeEventFilter(this); }
+    int moved = 0;
+    int laidOut = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (widget == m_page || m_page->isAncestorOf(widget))) {
+            if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+                ++moved;
+            else if (event->type() == QEvent::LayoutRequest)
+                ++laidOut;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_page;
+};
+
+// The strip arranged, what went deleted.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
@@ -102,23 +130,70 @@ int main(int argc, char **argv)
     const QStringList args = QApplication::arguments();
     if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at > 0 && at + 1 < args.size())
         runs = args[at + 1].toInt();
-    const QSize stack(300, 3 * 92 - 12);
-    const QSize message(320, 48);
+    const MessageData printing{QStringLiteral("Printing"), QStringLiteral("Saved, but not printed: no printer")};
     for (const auto &[name, build] : {std::pair<const char *, void (*)(QWidget *)>{"list page", buildList},
-                                      std::pair<const char *, void (*)(QWidget *)>{"page without room", buildFull},
+                                      std::pair<const char *, void (*)(QWidget *)>{"page of buttons", buildFull},
                                       std::pair<const char *, void (*)(QWidget *)>{"page of rows and labels", buildReadPage}}) {
+        const QString page = QString::fromLatin1(name);
         QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *content = new QWidget;
+        build(content);
+        layout->addWidget(content, 1);
+        auto *strip = new MessageStrip;
+        layout->addWidget(strip);
+        AlertStack stack;
+        strip->showAlertsOf(stack);
         window.resize(1024, 768);
-        build(&window);
         window.show();
-        QApplication::processEvents();
-        const AlertPlaces::Areas areas = AlertPlaces::areasOf(&window, 20);
-        std::fprintf(stderr, "%s: %lld controls and %lld texts shown\n", name, static_cast<long long>(areas.controls.size()),
-                     static_cast<long long>(areas.texts.size()));
-        Bench::figure(QStringLiteral("place of three toasts over a %1").arg(QString::fromLatin1(name)),
-                      placing(&window, stack, runs), QStringLiteral("ms"));
-        Bench::figure(QStringLiteral("place of a message over a %1").arg(QString::fromLatin1(name)),
-                      placing(&window, message, runs), QStringLiteral("ms"));
+        settle();
+
+        PageWatch watch(content);
+        std::vector<double> shown, gone;
+        for (int i = 0; i < runs; ++i) {
+            Bench::Clock::time_point start = Bench::Clock::now();
+            const QString id = stack.showAlert(printing, true);
+            settle();
+            shown.push_back(Bench::msSince(start));
+            start = Bench::Clock::now();
+            stack.removeAlert(id);
+            settle();
+            gone.push_back(Bench::msSince(start));
+        }
+        Bench::figure(QStringLiteral("a toast shown over a %1").arg(page), Bench::median(shown), QStringLiteral("ms"));
+        Bench::figure(QStringLiteral("a toast taken away over a %1").arg(page), Bench::median(gone), QStringLiteral("ms"));
+
+        // Three toasts and a screen's message at once, then gone by their times.
+        for (int i = 0; i < 3; ++i)
+            stack.showAlert(printing, i % 2 == 0);
+        FloatingMessage::show(content, QStringLiteral("Saved successfully"), FloatingMessage::Kind::Success);
+        settle();
+        for (const QString &id : stack.ids())
+            stack.removeAlert(id);
+        for (QTimer *timer : strip->findChildren<QTimer *>(QStringLiteral("floatingMessageTimer")))
+            timer->start(0);
+        settle();
+
+        // A dozen at once: the strip shows what its width holds and counts the rest.
+        std::vector<double> crowded;
+        for (int i = 0; i < std::max(1, runs / 5); ++i) {
+            const Bench::Clock::time_point start = Bench::Clock::now();
+            for (int t = 0; t < 12; ++t)
+                stack.showAlert({QStringLiteral("Stock"), QStringLiteral("Item %1 is running low").arg(t)}, false);
+            settle();
+            crowded.push_back(Bench::msSince(start));
+            if (i == 0)
+                std::fprintf(stderr, "%s: %lld of 12 toasts in view, %d counted\n", name,
+                             static_cast<long long>(strip->inView().size()), strip->countedOut());
+            for (const QString &id : stack.ids())
+                stack.removeAlert(id);
+            settle();
+        }
+        Bench::figure(QStringLiteral("a dozen toasts shown over a %1").arg(page), Bench::median(crowded), QStringLiteral("ms"));
+        Bench::figure(QStringLiteral("widgets of the %1 moved or resized by toasts").arg(page), watch.moved, QStringLiteral("count"));
+        Bench::figure(QStringLiteral("layouts of the %1 run again for toasts").arg(page), watch.laidOut, QStringLiteral("count"));
     }
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include "app/alert_overlay.h"
 #include "app/retranslate.h"
 #include "l10n/language.h"
 #include "l10n/s.h"
@@ -12,6 +11,7 @@
 #include "services/import_run.h"
 #include "utils/log_categories.h"
 #include "widgets/confirm_alert.h"
+#include "widgets/message_strip.h"
 #include "widgets/placeholder_page.h"
 #include "widgets/title_bar.h"
 
@@ -52,8 +52,12 @@ MainWindow::MainWindow(AppProvider &app, Router &router, SellTabsProvider *sellT
     setMinimumSize(minimumWindowSize);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router.host());
-    m_overlay = new AlertOverlay(app.databaseService().alertStack(), this);
+    layout->setSpacing(0);
+    layout->addWidget(router.host(), 1);
+    // Kept whether or not a message shows: what it says never moves or covers the screens.
+    m_messages = new MessageStrip(this);
+    layout->addWidget(m_messages);
+    m_messages->showAlertsOf(app.databaseService().alertStack());
     connect(&app, &AppProvider::localeChanged, this, &MainWindow::applyLanguage);
     connect(&router, &Router::routeChanged, this, &MainWindow::linkPlaceholder);
     applyLanguage(app.effectiveLanguage());

@@ -9,13 +9,14 @@
 #include <memory>
 
 class AppProvider;
-class AlertOverlay;
+class MessageStrip;
 class SellTabsProvider;
 class QTranslator;
 class Router;
 
 // The program's one window: frameless (every screen carries the program's own
-// title bar), hosting the Router's screens and the alert toasts above them. It
+// title bar), hosting the Router's screens over the strip that holds its toasts and
+// messages (MessageStrip, always there, 32 pixels of its height). It
 // follows the language: Qt's own texts, direction and every open screen's texts.
 //
 // Closing it (the title bar's close button on a main screen, the window manager's close,
@@ -45,6 +46,7 @@ public:
     // Fits the window into its screen's free area, maximised, shown.
     void showMaximisedCentred();
 
+    MessageStrip *messageStrip() const { return m_messages; }
     // The question asked before quitting while it is open.
     ConfirmAlert *quitQuestion() const { return m_quitQuestion; }
     // The question asked before quitting while an import runs, while it is open.
@@ -72,6 +74,6 @@ private:
     bool m_quitConfirmed = false;
     QPointer<ConfirmAlert> m_importQuestion;
     bool m_closeAfterImport = false;
-    AlertOverlay *m_overlay;
+    MessageStrip *m_messages;
     std::unique_ptr<QTranslator> m_qtTranslator;
 };

@@ -42,13 +42,6 @@ void AlertStack::removeAlert(const QString &id)
     timer->stop();
     timer->deleteLater();
     Q_EMIT alertRemoved(id);
-    Q_EMIT positionsChanged();
-}
-
-int AlertStack::bottomOffsetOf(const QString &id) const
-{
-    const int position = positionOf(id);
-    return position < 0 ? -1 : bottomOffsetAt(position);
 }
 
 MessageData AlertStack::message(const QString &id) const

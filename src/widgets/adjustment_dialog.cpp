@@ -198,8 +198,6 @@ Summary::Summary(const QString &objectName, const SummaryLook &look)
     : m_box(new QFrame), m_title(text(look.titleCss)), m_layout(new QVBoxLayout(m_box))
 {
     m_box->setObjectName(objectName);
-    // What the document carries stays in sight while a message shows.
-    m_box->setProperty("keepClearOfAlerts", true);
     m_box->setStyleSheet(look.css);
     m_layout->setContentsMargins(look.margins);
     m_layout->setSpacing(6);
@@ -283,8 +281,6 @@ QWidget *AdjustmentDialog::buildButtons(const ButtonsLook &look)
     style.fontSize = look.fontSize;
     style.padding = look.padding;
     row->setLayout(FormParts::footer(m_cancel, m_action, style));
-    // A message rises above the buttons rather than lie over them.
-    row->setProperty("keepClearOfAlerts", true);
     m_action->setObjectName(look.actionName);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(NoValue); });
     connect(m_action, &QPushButton::clicked, this, &AdjustmentDialog::save);

@@ -264,8 +264,6 @@ CatalogRow::CatalogRow(int index, const std::vector<QWidget *> &cells, const std
     : QFrame(parent), m_index(index)
 {
     setObjectName(QStringLiteral("catalogRow_%1").arg(index));
-    // A row of the list is read whole: toasts keep off it.
-    setProperty("keepClearOfAlerts", true);
     setFixedHeight(height);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);

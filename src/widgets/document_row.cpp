@@ -11,8 +11,6 @@ DocumentRow::DocumentRow(int index, QWidget *parent, QColor hoverTint)
     : QWidget(parent), m_index(index), m_hoverTint(hoverTint.isValid() ? hoverTint : Theme::shade(Swatch::Blue, 50))
 {
     setAttribute(Qt::WA_Hover);
-    // A row of the list is read whole: toasts keep off it.
-    setProperty("keepClearOfAlerts", true);
 }
 
 void DocumentRow::layOutColumns(const std::vector<QLayout *> &columns, const int *weights, const QMargins &margins)

@@ -1,46 +1,25 @@
 #pragma once
 
-#include <QFrame>
+#include "widgets/message_strip.h"
 
-class QLabel;
-
-namespace AlertPlaces {
-class Watch;
-}
-
-// A short message floating over a window for a few seconds: green with a check for a
-// success, red with an error mark for a failure, orange for a warning. A new message on
-// the same window replaces the one shown. Inside an overlay dialog, the dialog counts as
-// the window. It stands at the bottom trailing corner (the bottom left in Arabic), or
-// where the screen or dialog names, or at the nearest place that covers nothing a user
-// clicks or reads, else in the band its window gives its alerts (held while it shows), as
-// AlertPlaces says, and moves when what lies under it changes; clicks pass through it.
-class FloatingMessage : public QFrame
+// A screen's own short message (a save done, a refusal, a failure), shown for a few
+// seconds in the message strip of its window (MessageStrip): green with a check for a
+// success, red with an error mark for a failure, orange for a warning. A dialog's message
+// shows there too, beside the dialog, and stays its time when the dialog closes. A new
+// message over the same window takes the place of the one shown.
+class FloatingMessage : public StripMessage
 {
     Q_OBJECT
 
 public:
-    enum class Kind { Success, Error, Warning };
+    using Kind = MessageKind;
     static constexpr int kLifetimeMs = 3500;
 
-    // Shows the message over the window of `near` for `lifetimeMs`.
-    static FloatingMessage *show(QWidget *near, const QString &text, Kind kind, int lifetimeMs = kLifetimeMs);
-    // The message shown over the window of `near`, or null.
-    static FloatingMessage *current(QWidget *near);
-
-    Kind kind() const { return m_kind; }
-    QString text() const;
+    // Shows the message in the strip of `near`'s window for `lifetimeMs`.
+    static FloatingMessage *show(const QWidget *near, const QString &text, Kind kind, int lifetimeMs = kLifetimeMs);
+    // The message shown in the strip of `near`'s window, or null.
+    static FloatingMessage *current(const QWidget *near);
 
 private:
-    FloatingMessage(QWidget *host, const QString &text, Kind kind, int lifetimeMs);
-    void place();
-
-    static constexpr int kMargin = 20;
-    static constexpr int kMinWidth = 240;
-    static constexpr int kMaxWidth = 400;
-
-    Kind m_kind;
-    AlertPlaces::Watch *m_watch = nullptr;
-    QLabel *m_icon;
-    QLabel *m_text;
+    FloatingMessage(const QString &text, Kind kind, int lifetimeMs);
 };

@@ -1,6 +1,7 @@
 #include "widgets/overlay_dialog.h"
 
 #include "widgets/card_effect.h"
+#include "widgets/message_strip.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -19,6 +20,10 @@ namespace {
 const QColor kBarrier(0, 0, 0, 138);
 // The barrier left around a card.
 constexpr int kMargin = 20;
+// Above and below it in a window that keeps a message strip: the strip's rule frames the
+// card's foot, and a screen 768 pixels high gives a tall card the room it had before the
+// strip took its share.
+constexpr int kMarginBesideStrip = 8;
 }
 
 OverlayDialog::OverlayDialog(QWidget *parent)
@@ -81,21 +86,22 @@ void OverlayDialog::attachToWindow()
 
 void OverlayDialog::coverHost()
 {
+    // The window above its message strip: the strip stays in sight, and what it says
+    // never stands over the dialog.
     if (m_host)
-        setGeometry(m_host->rect());
+        setGeometry(m_host->rect().adjusted(0, 0, 0, -MessageStrip::keptBy(m_host)));
     else if (QScreen *s = screen())
         setGeometry(s->availableGeometry());
 }
 
 void OverlayDialog::placeCard()
 {
-    // The strip the window keeps free (its toasts' band) stays clear of the card.
-    const int band = strip();
     if (m_cardFillsWindow) {
-        m_card->setGeometry(rect().adjusted(0, 0, 0, -band));
+        m_card->setGeometry(rect());
         return;
     }
-    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin - band);
+    const int vertical = verticalMargin();
+    const QRect area = rect().adjusted(kMargin, vertical, -kMargin, -vertical);
     if (area.isEmpty())
         return;
     const QWidgetItem item(m_card);
@@ -146,11 +152,6 @@ void OverlayDialog::placeCard()
     m_card->setGeometry(QRect(topLeft, QSize(width, height)));
 }
 
-int OverlayDialog::strip() const
-{
-    return m_host ? m_host->property(kStripProperty).toInt() : 0;
-}
-
 int OverlayDialog::cardLeastHeight() const
 {
     const QWidgetItem item(m_card);
@@ -161,8 +162,13 @@ int OverlayDialog::cardLeastHeight() const
 
 int OverlayDialog::cardRoom() const
 {
-    const int top = m_cardAnchor ? m_cardAnchor->y() : kMargin;
-    return height() - kMargin - strip() - top;
+    const int top = m_cardAnchor ? m_cardAnchor->y() : verticalMargin();
+    return height() - verticalMargin() - top;
+}
+
+int OverlayDialog::verticalMargin() const
+{
+    return MessageStrip::keptBy(m_host) > 0 ? kMarginBesideStrip : kMargin;
 }
 
 void OverlayDialog::setCardFillsWindow(bool fills)
@@ -399,10 +405,6 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize)
         coverHost();
-    // The window's toasts took a strip along its bottom edge, or gave it back.
-    if (watched == m_host && event->type() == QEvent::DynamicPropertyChange
-        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kStripProperty)
-        placeCard();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -18,25 +18,22 @@ class QSequentialAnimationGroup;
 // list or a DialogScrollArea scrolls), and what shrinks leaves room. Only content that cannot
 // give way makes it grow, downwards, and up only as far as it must to stay whole; once that
 // content is gone again, the card is as it opened. It centres again when the window is
-// resized. The card stays above the strip the window keeps free along its bottom edge
-// (kStripProperty: its toasts' band), giving way as to content that grew. It is opened
-// with open() (never exec()) and reports how it closed through closedWith: true, false
-// or no value (Escape, a tap outside the card, a close mark). It closes only once and
-// deletes itself after closing.
+// resized. It is opened with open() (never exec()) and reports how it closed through
+// closedWith: true, false or no value (Escape, a tap outside the card, a close mark). It
+// closes only once and deletes itself after closing.
 //
-// The dialog is a child widget of that window, covering it and raised over its screens,
-// so that it needs no compositor and no window manager: it keeps the keyboard focus to
-// itself and takes every click while it is open, and it goes when the widget that opened
-// it goes. Without a parent it is a window of its own covering the screen.
+// The dialog is a child widget of that window, covering it and raised over its screens, so
+// that it needs no compositor and no window manager: it keeps the keyboard focus to itself
+// and takes every click on what it covers while it is open, and it goes when the widget
+// that opened it goes. It leaves uncovered the message strip the window keeps along its
+// bottom edge (MessageStrip), whose messages show beside it, never over it. Without a
+// parent it is a window of its own covering the screen.
 class OverlayDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     enum Outcome { NoValue = QDialog::Rejected, True = QDialog::Accepted, False = 2 };
-    // The property of the window that holds the height of a strip along its bottom edge
-    // the cards keep clear of (the band of the window's toasts, AlertBand).
-    static constexpr const char *kStripProperty = "cardsKeepClearBelow";
 
     explicit OverlayDialog(QWidget *parent);
     ~OverlayDialog() override;
@@ -50,7 +47,7 @@ public:
     void setCardWidthRange(int minimum, int maximum);
     // The height the card may take where it stands: from its top edge, once it has opened
     // (else from the window's top margin), down to the window's bottom margin (above the
-    // strip it keeps free).
+    // window's message strip).
     int cardRoom() const;
     // The least height the card's content takes at the card's width: every part that can
     // give way at its smallest.
@@ -93,8 +90,8 @@ private:
     void coverHost();
     // Sizes the card to its content within the window and puts it in its place.
     void placeCard();
-    // The height of the strip the window keeps free along its bottom edge.
-    int strip() const;
+    // The barrier kept above and below the card.
+    int verticalMargin() const;
     bool isUnder(const QWidget *widget) const;
     void keepFocusInside(QWidget *now);
     void focusFirstField();

@@ -56,8 +56,6 @@ PageBar::PageBar(QWidget *parent)
     , m_count(new QLabel)
 {
     setObjectName(QStringLiteral("pageBar"));
-    // Toasts and messages rise above the page buttons instead of covering them.
-    setProperty("keepClearOfAlerts", true);
     m_previous->setObjectName(QStringLiteral("previousPage"));
     m_next->setObjectName(QStringLiteral("nextPage"));
     m_count->setObjectName(QStringLiteral("totalCount"));

@@ -81,9 +81,6 @@ TitleBar::TitleBar(const QString &name, bool showInfoBar, bool showLogout, bool 
 {
     setObjectName(QStringLiteral("titleBar"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Toasts and messages stay below the bar: its window buttons, back arrow and language
-    // switch stay in reach.
-    setProperty("keepAlertsBelow", true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

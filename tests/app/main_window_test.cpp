@@ -4,7 +4,6 @@
 #include "screenshots.h"
 #include "window_fit.h"
 
-#include "app/custom_snackbar_content.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/quit_on_signal.h"
@@ -17,9 +16,11 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/export_service.h"
+#include "widgets/card_effect.h"
 #include "widgets/confirm_alert.h"
 #include "widgets/floating_message.h"
 #include "widgets/list_page.h"
+#include "widgets/message_strip.h"
 #include "widgets/page_bar.h"
 #include "widgets/title_bar.h"
 
@@ -129,11 +130,11 @@ QRect inWindow(const QWidget *widget)
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
-// Error toasts on the selling screen keep clear of the checkout bar, the totals and the
-// customer row ("Add Customer"), inside the window; once they are gone, closed by hand or
-// by their time, the window shows nothing of them (what it shows is what it would paint
-// anew). The strips between the panels show the screen's plain ground: no cut tiles of
-// the faint logo.
+// Error toasts on the selling screen stand in the window's message strip, clear of the
+// checkout bar, the totals and the customer row ("Add Customer"), which stay where they
+// were; once they are gone, closed by hand or by their time, the window shows nothing of
+// them (what it shows is what it would paint anew). The strips between the panels show
+// the screen's plain ground: no cut tiles of the faint logo.
 TEST_F(MainWindowTest, AnErrorOnTheSellingScreenLeavesTheTotalsInSightAndNoLogoShowsBehindThem)
 {
     openProgram();
@@ -144,43 +145,40 @@ TEST_F(MainWindowTest, AnErrorOnTheSellingScreenLeavesTheTotalsInSightAndNoLogoS
         QWidget *customerRow = window().findChild<QWidget *>(QStringLiteral("customerRow"));
         ASSERT_NE(summary, nullptr);
         ASSERT_NE(customerRow, nullptr);
-        // An unknown code, three times: error toasts stacked.
+        const QList<QRect> kept{inWindow(summary), inWindow(sell->actionButtons()), inWindow(customerRow)};
+        // An unknown code, three times: three error toasts.
         for (int i = 0; i < 3; ++i)
             typeKeys(sell->actionButtons(), QStringLiteral("999"), Qt::Key_Return);
-        QList<CustomSnackbarContent *> toasts;
-        ASSERT_TRUE(eventually([&] {
-            toasts = window().findChildren<CustomSnackbarContent *>();
-            return toasts.size() >= 2 && std::all_of(toasts.cbegin(), toasts.cend(), [](const CustomSnackbarContent *t) {
-                       return t->pos() == t->place();
-                   });
-        })) << where;
-        for (const CustomSnackbarContent *toast : toasts) {
+        MessageStrip *strip = window().messageStrip();
+        ASSERT_TRUE(eventually([&] { return strip->inView().size() >= 2; })) << where;
+        for (const StripMessage *toast : strip->inView()) {
             EXPECT_FALSE(inWindow(toast).intersects(inWindow(summary))) << where;
             EXPECT_FALSE(inWindow(toast).intersects(inWindow(sell->actionButtons()))) << where;
             EXPECT_FALSE(inWindow(toast).intersects(inWindow(customerRow))) << where << ": over Add Customer";
-            EXPECT_TRUE(window().rect().contains(inWindow(toast))) << where;
+            EXPECT_TRUE(inWindow(strip).contains(inWindow(toast))) << where;
         }
+        EXPECT_EQ((QList<QRect>{inWindow(summary), inWindow(sell->actionButtons()), inWindow(customerRow)}), kept) << where;
         saveScreenshot(&window(), QStringLiteral("window_sell_error_%1_%2").arg(language).arg(screen.width()));
-        // One closed by hand (it slides out), the others taken off the stack.
-        const QPointer<CustomSnackbarContent> first = window().findChild<CustomSnackbarContent *>();
-        ASSERT_FALSE(first.isNull()) << where;
+        // One closed by hand, the others taken off the stack.
         const int shownBefore = m_service->alertStack().count();
-        first->dismiss();
+        QTest::mouseClick(strip->inView().first()->closeButton(), Qt::LeftButton);
         ASSERT_TRUE(eventually([&] { return m_service->alertStack().count() == shownBefore - 1; })) << where;
         for (const QString &id : m_service->alertStack().ids())
             m_service->alertStack().removeAlert(id);
-        ASSERT_TRUE(eventually([&] { return window().findChildren<CustomSnackbarContent *>().isEmpty(); }));
+        flushDeletes();
+        ASSERT_TRUE(eventually([&] { return strip->findChildren<StripMessage *>().isEmpty(); }));
         QTest::qWait(50);
 
         // Where the toasts were, the window shows what it paints anew: nothing left behind.
         const QImage shown = window().screen()->grabWindow(window().winId()).toImage();
         const QImage painted = window().grab().toImage();
-        const QRect strip(window().width() - 340, 0, 340, window().height());
+        const QRect trailing = QRect(0, 0, window().width(), window().height()) & inWindow(strip);
         int left = 0;
-        for (int y = strip.top(); y <= strip.bottom(); ++y)
-            for (int x = strip.left(); x <= strip.right(); ++x)
+        for (int y = trailing.top(); y <= trailing.bottom(); ++y)
+            for (int x = trailing.left(); x <= trailing.right(); ++x)
                 left += shown.pixel(x, y) != painted.pixel(x, y) ? 1 : 0;
         EXPECT_EQ(left, 0) << where << ": pixels of the toasts stay on the window";
+        EXPECT_EQ((QList<QRect>{inWindow(summary), inWindow(sell->actionButtons()), inWindow(customerRow)}), kept) << where;
 
         // Between the lines and the customer row only the panel's own ground shows: one colour.
         const QImage picture = window().grab().toImage();
@@ -202,17 +200,12 @@ TEST_F(MainWindowTest, AnErrorOnTheSellingScreenLeavesTheTotalsInSightAndNoLogoS
     });
 }
 
-// Where a toast's card is drawn in the window (without the clear strip under it).
-QRect drawnToast(const CustomSnackbarContent *toast)
-{
-    return inWindow(toast).adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow);
-}
-
-// Toasts and messages keep clear of a list's page bar (Previous / 1 / Next) and of the
-// title bar with its buttons (minimise, maximise, close and the language switch in
-// English; the back arrow on the same side in Arabic), at both window sizes and in both
-// languages: a few toasts, the page's own error message, a stack too tall for the window
-// and toasts over an open form.
+// Toasts and messages stand in the message strip, clear of a list's page bar (Previous /
+// 1 / Next) and of the title bar with its buttons (minimise, maximise, close and the
+// language switch in English; the back arrow on the same side in Arabic), which stay
+// where they are, at both window sizes and in both languages: a few toasts with the page's
+// own error message, more toasts than the strip's width holds (the newest shown, the
+// others counted), and toasts beside an open form, which stays where it opened.
 TEST_F(MainWindowTest, ToastsKeepClearOfPageBarsAndTheTitleBarsButtons)
 {
     openProgram();
@@ -225,14 +218,17 @@ TEST_F(MainWindowTest, ToastsKeepClearOfPageBarsAndTheTitleBarsButtons)
         m_service->database().insert("items", item.toMap());
     }
     AlertStack &alerts = m_service->alertStack();
+    MessageStrip *strip = window().messageStrip();
     const auto clearAlerts = [&] {
         for (const QString &id : alerts.ids())
             alerts.removeAlert(id);
-        QTest::qWait(20);
+        if (FloatingMessage *message = FloatingMessage::current(&window()))
+            strip->remove(message);
+        flushDeletes();
     };
-    const auto settled = [this] {
-        const QList<CustomSnackbarContent *> toasts = window().findChildren<CustomSnackbarContent *>();
-        return std::all_of(toasts.cbegin(), toasts.cend(), [](const CustomSnackbarContent *t) { return t->pos() == t->place(); });
+    const auto keepUp = [&] {
+        for (QTimer *timer : alerts.findChildren<QTimer *>(QStringLiteral("alertTimer")))
+            timer->stop();
     };
     ASSERT_TRUE(m_program->router().push(QStringLiteral("/products")));
     auto *products = qobject_cast<ListPage *>(m_program->router().top());
@@ -245,70 +241,67 @@ TEST_F(MainWindowTest, ToastsKeepClearOfPageBarsAndTheTitleBarsButtons)
             ASSERT_TRUE(eventually([&] { return !products->isLoading() && products->pageBar()->isVisible(); })) << where;
             auto *titleBar = products->findChild<TitleBar *>();
             ASSERT_TRUE(titleBar) << where;
-            const QRect bar = inWindow(titleBar);
             QList<QRect> buttons;
             for (const char *name : {"backButton", "minimiseButton", "maximiseButton", "closeButton", "languageButton"}) {
                 auto *button = titleBar->findChild<QWidget *>(QString::fromLatin1(name));
                 ASSERT_TRUE(button && button->isVisible()) << where << " " << name;
                 buttons.append(inWindow(button));
             }
-            // Where the page bar stands now (the page gives the toasts' band room).
+            const QRect pageBar = inWindow(products->pageBar());
             const auto expectClear = [&](const QRect &shown, const std::string &what) {
-                EXPECT_FALSE(shown.intersects(inWindow(products->pageBar()))) << where << ": " << what << " over the page bar";
+                EXPECT_FALSE(shown.intersects(pageBar)) << where << ": " << what << " over the page bar";
                 for (const QRect &button : buttons)
                     EXPECT_FALSE(shown.intersects(button)) << where << ": " << what << " over a title bar button";
-                EXPECT_GE(shown.top(), bar.bottom()) << where << ": " << what << " over the title bar";
-                EXPECT_TRUE(window().rect().contains(shown)) << where << ": " << what;
+                EXPECT_FALSE(shown.intersects(inWindow(products))) << where << ": " << what << " over the page";
+                EXPECT_TRUE(inWindow(strip).contains(shown)) << where << ": " << what;
             };
 
             // Three toasts and the page's own message.
             for (int i = 0; i < 3; ++i)
                 alerts.showAlert({QStringLiteral("Printing failed"), QStringLiteral("The printer did not answer")}, true);
+            keepUp();
             FloatingMessage::show(products, QStringLiteral("Error loading the list"), FloatingMessage::Kind::Error);
-            ASSERT_TRUE(eventually(settled)) << where;
-            for (const CustomSnackbarContent *toast : window().findChildren<CustomSnackbarContent *>())
-                expectClear(drawnToast(toast), "a toast");
-            FloatingMessage *message = FloatingMessage::current(products);
-            ASSERT_TRUE(message) << where;
-            expectClear(inWindow(message), "the message");
+            ASSERT_TRUE(FloatingMessage::current(products)) << where;
+            for (const StripMessage *shown : strip->inView())
+                expectClear(inWindow(shown), "a toast");
+            EXPECT_EQ(strip->inView().last(), FloatingMessage::current(products)) << where << ": the newest at the trailing end";
+            EXPECT_EQ(inWindow(products->pageBar()), pageBar) << where;
             saveScreenshot(&window(), QStringLiteral("window_toasts_%1_%2").arg(language).arg(screen.width()), 0);
-            message->hide();
-            message->deleteLater();
             clearAlerts();
 
-            // More toasts than the window has room for: they stand in the band from its
-            // trailing corner, the oldest there, and those it cannot hold over the others.
+            // More toasts than the strip's width holds: the newest whole, the others counted.
             for (int i = 0; i < 9; ++i)
-                alerts.showAlert({QStringLiteral("Sync failed"), QStringLiteral("The server did not answer")}, true);
-            ASSERT_TRUE(eventually(settled)) << where;
-            QList<int> tops;
-            const QList<CustomSnackbarContent *> shown = window().findChildren<CustomSnackbarContent *>();
-            for (const QString &id : alerts.ids()) {
-                const auto it = std::find_if(shown.cbegin(), shown.cend(),
-                                             [&](const CustomSnackbarContent *t) { return t->property("alertId") == id; });
-                ASSERT_NE(it, shown.cend()) << where;
-                const CustomSnackbarContent *toast = *it;
-                expectClear(drawnToast(toast), "one of many toasts");
-                tops.append(drawnToast(toast).top());
-            }
-            // Oldest lowest, still.
-            for (int i = 1; i < tops.size(); ++i)
-                EXPECT_LE(tops[i], tops[0]) << where;
+                alerts.showAlert({QStringLiteral("Sync failed"), QStringLiteral("The server did not answer (%1)").arg(i)}, true);
+            keepUp();
+            const QList<StripMessage *> inView = strip->inView();
+            ASSERT_FALSE(inView.isEmpty()) << where;
+            EXPECT_EQ(inView.last()->text(), QStringLiteral("The server did not answer (8)")) << where;
+            EXPECT_EQ(strip->countedOut() + inView.size(), 9) << where;
+            for (const StripMessage *shown : inView)
+                expectClear(inWindow(shown), "one of many toasts");
+            if (strip->countedOut() > 0)
+                expectClear(inWindow(strip->countLabel()), "the count of toasts");
+            EXPECT_EQ(inWindow(products->pageBar()), pageBar) << where;
             saveScreenshot(&window(), QStringLiteral("window_many_toasts_%1_%2").arg(language).arg(screen.width()), 0);
             clearAlerts();
 
-            // Over an open form, lifted above its card as far as the title bar lets them.
+            // Beside an open form, which stays where it opened.
             products->addButton()->click();
             OverlayDialog *form = nullptr;
             ASSERT_TRUE(eventually([&] { return (form = openOverlayDialog<OverlayDialog>()) != nullptr; })) << where;
-            QTest::qWait(400);
+            ASSERT_TRUE(eventually([&] { return form->cardEffect()->opacity() == 1.0 && form->cardEffect()->scale() == 1.0; }));
+            const QRect card = inWindow(form->card());
             for (int i = 0; i < 2; ++i)
                 alerts.showAlert({QStringLiteral("Printing failed"), QStringLiteral("The printer did not answer")}, true);
-            ASSERT_TRUE(eventually(settled)) << where;
-            for (const CustomSnackbarContent *toast : window().findChildren<CustomSnackbarContent *>())
-                expectClear(drawnToast(toast), "a toast over a form");
+            keepUp();
+            for (const StripMessage *shown : strip->inView()) {
+                expectClear(inWindow(shown), "a toast beside a form");
+                EXPECT_FALSE(inWindow(shown).intersects(inWindow(form))) << where << ": a toast over the form";
+            }
+            EXPECT_EQ(inWindow(form->card()), card) << where;
             saveScreenshot(&window(), QStringLiteral("window_form_toasts_%1_%2").arg(language).arg(screen.width()), 0);
             clearAlerts();
+            EXPECT_EQ(inWindow(form->card()), card) << where;
             closeOverlayDialogs();
             flushDeletes();
         }

@@ -3,7 +3,6 @@
 #include "screenshots.h"
 #include "window_fit.h"
 
-#include "app/custom_snackbar_content.h"
 #include "app/main_window.h"
 #include "providers/sell_tabs_provider.h"
 #include "screens/router.h"
@@ -219,12 +218,6 @@ bool MainWindowTest::shownWhole(const QWidget *widget) const
 
 QStringList MainWindowTest::buttonsOffScreen() const
 {
-    // A toast slides in from beyond the window's edge: its close mark is judged where it
-    // comes to rest.
-    EXPECT_TRUE(eventually([this] {
-        const QList<CustomSnackbarContent *> toasts = windowWidget()->findChildren<CustomSnackbarContent *>();
-        return std::all_of(toasts.cbegin(), toasts.cend(), [](const CustomSnackbarContent *t) { return t->pos() == t->place(); });
-    }));
     // The window fills the screen: what lies outside the window lies off the screen.
     return primaryButtonsOutsideWindow(windowWidget());
 }

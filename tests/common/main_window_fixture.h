@@ -94,7 +94,7 @@ protected:
     // started; a failure naming `where` when it does not within twenty seconds.
     void waitUntilAtRest(const QString &where) const;
 
-    // The text of the floating message over the window, or empty.
+    // The text of the screen's message in the window's message strip, or empty.
     QString floatingText() const;
 
     // The store passes the consistency check of the benchmarks (bench/store_check).

@@ -9,6 +9,7 @@
 #include "screens/settings/settings_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "services/helpers/user_helper.h"
+#include "widgets/message_strip.h"
 #include "widgets/theme.h"
 
 #include <QCoreApplication>
@@ -35,8 +36,12 @@ void ScreensTest::open(bool withDevice)
     m_window->setObjectName(QStringLiteral("testWindow"));
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_router->host());
-    m_window->resize(1280, 800);
+    layout->setSpacing(0);
+    layout->addWidget(m_router->host(), 1);
+    // The strip the program's window keeps for its messages, under the screens; the
+    // screens have 1280 x 800 above it until a test sizes the window as a shop's screen.
+    layout->addWidget(new MessageStrip);
+    m_window->resize(1280, 800 + MessageStrip::kHeight);
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
 }

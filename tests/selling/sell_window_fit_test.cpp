@@ -15,6 +15,7 @@
 #include "services/helpers/item_helper.h"
 #include "widgets/searchable_dropdown.h"
 #include "widgets/floating_message.h"
+#include "widgets/message_strip.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/unit_selection_dialog.h"
 
@@ -225,9 +226,9 @@ TEST_F(SellWindowFitTest, TheLinesTableShowsHeadingsAndFiveDigitTotalsWholeBesid
     m_app->setIsCategorized(false);
 }
 
-// The message that confirms a sale ("Saved successfully") and the toasts stand clear of
-// the checkout bar (Cash / Deposit / Dual), the totals and the customer row, the controls
-// the cashier reaches for next.
+// The message that confirms a sale ("Saved successfully") stands in the window's message
+// strip, clear of the checkout bar (Cash / Deposit / Dual), the totals and the customer
+// row, the controls the cashier reaches for next.
 TEST_F(SellWindowFitTest, TheSavedMessageKeepsClearOfTheCheckoutBar)
 {
     openSell();
@@ -251,6 +252,7 @@ TEST_F(SellWindowFitTest, TheSavedMessageKeepsClearOfTheCheckoutBar)
             saveScreenshot(m_window.get(), QStringLiteral("saved_message_%1_%2").arg(language).arg(size.width()));
             const QRect shown = inWindow(message);
             EXPECT_TRUE(m_window->rect().contains(shown)) << where;
+            EXPECT_TRUE(inWindow(MessageStrip::of(screen())).contains(shown)) << where;
             EXPECT_FALSE(shown.intersects(inWindow(screen()->actionButtons()))) << where << ": over the checkout bar";
             for (const char *name : {"summaryBox", "customerRow"}) {
                 const QWidget *kept = screen()->findChild<QWidget *>(QString::fromLatin1(name));

@@ -1,11 +1,10 @@
 #include "ui_fixture.h"
 
-#include "app/alert_overlay.h"
-#include "app/custom_snackbar_content.h"
 #include "services/alert_stack.h"
 #include "widgets/card_effect.h"
 #include "widgets/dialog_scroll_area.h"
 #include "widgets/logout_alert.h"
+#include "widgets/message_strip.h"
 
 #include <QFrame>
 #include <QImage>
@@ -151,82 +150,56 @@ TEST_F(OverlayDialogTest, ADialogOpenedFromADialogLiesAboveItAndGoesWithIt)
     EXPECT_TRUE(third.isNull());
 }
 
-TEST_F(OverlayDialogTest, ToastsStayAboveDialogsOpenedAfterThem)
-{
-    AlertStack stack;
-    auto *overlay = new AlertOverlay(stack, m_window.get());
-    const QString id = stack.showAlert(MessageData{QStringLiteral("Sales"), QStringLiteral("Not enough stock")}, true);
-    CustomSnackbarContent *toast = overlay->toast(id);
-    ASSERT_NE(toast, nullptr);
-    LogoutAlert *alert = openAlert(m_screen);
-    EXPECT_TRUE(eventually([&] { return m_window->children().indexOf(toast) > m_window->children().indexOf(alert); }));
-    alert->close();
-    delete overlay;
-}
-
-// A toast moves above the card of an open dialog where it would cover it (the card's
-// buttons are what is pressed next), also when the card grows under it, and back down
-// when the dialog closes. Over a card that leaves no room beside or above it, the toast
-// stands over a part of the card that holds no control, never over its button.
-TEST_F(OverlayDialogTest, ToastsMoveAboveTheCardOfADialogTheyWouldCover)
+// In a window that keeps a message strip along its bottom edge, a dialog covers the
+// window above it: its card is centred there, and the toasts show in the strip beside the dialog, undimmed, while the card and what is in it
+// stay where they are as they come and go.
+TEST_F(OverlayDialogTest, ADialogLeavesTheMessageStripUncoveredAndStaysPutAsToastsComeAndGo)
 {
     m_window->resize(1024, 768);
+    auto *strip = new MessageStrip;
+    m_window->layout()->addWidget(strip);
     AlertStack stack;
-    auto *overlay = new AlertOverlay(stack, m_window.get());
-    const QString id = stack.showAlert(MessageData{QStringLiteral("Printing"), QStringLiteral("Saved, but not printed")}, true);
-    CustomSnackbarContent *toast = overlay->toast(id);
-    ASSERT_NE(toast, nullptr);
-    const QRect before(toast->place(), toast->size());
-    EXPECT_EQ(before.bottom() + 1, 768 - AlertStack::kBottomMargin);
-    auto placed = [toast] { return QRect(toast->place(), toast->size()); };
-    auto open = [this](QWidget *filler) {
+    strip->showAlertsOf(stack);
+    ASSERT_TRUE(eventually([&] { return strip->isVisible() && strip->geometry().bottom() == 767; }));
+    const QRect above(0, 0, 1024, 768 - MessageStrip::kHeight);
+    EXPECT_EQ(strip->geometry(), QRect(0, above.height(), 1024, MessageStrip::kHeight));
+
+    auto open = [this](int fillerHeight) {
         auto *dialog = new OverlayDialog(m_button);
         dialog->setCardWidthRange(800, 800);
         auto *layout = new QVBoxLayout(dialog->card());
+        auto *filler = new QWidget;
+        filler->setFixedHeight(fillerHeight);
         layout->addWidget(filler);
         layout->addWidget(new QPushButton(QStringLiteral("Save")));
         dialog->open();
-        EXPECT_TRUE(eventually([dialog] { return dialog->isVisible(); }));
+        EXPECT_TRUE(eventually([dialog] { return dialog->cardEffect()->opacity() == 1.0 && dialog->cardEffect()->scale() == 1.0; }));
         return dialog;
     };
-    auto cardOf = [this](OverlayDialog *dialog) {
-        return QRect(dialog->card()->mapTo(m_window.get(), QPoint(0, 0)), dialog->card()->size());
-    };
-
-    // A card clear of the toast leaves it where it is.
-    auto *filler = new QWidget;
-    filler->setFixedHeight(200);
-    OverlayDialog *dialog = open(filler);
-    ASSERT_FALSE(cardOf(dialog).intersects(before));
-    QTest::qWait(20);
-    EXPECT_EQ(placed(), before);
-    // Grown down over it: the toast rises above the card.
-    filler->setFixedHeight(460);
-    ASSERT_TRUE(eventually([&] { return cardOf(dialog).intersects(before); }));
-    // Its drawn part, without the clear strip below it.
-    const int below = CustomSnackbarContent::kSpaceBelow;
-    EXPECT_TRUE(eventually([&] {
-        return placed().bottom() - below < cardOf(dialog).top() && placed().top() >= 8 && placed().left() == before.left();
-    }));
-    EXPECT_GT(m_window->children().indexOf(toast), m_window->children().indexOf(dialog));
-    dialog->close();
-    EXPECT_TRUE(eventually([&] { return placed() == before; }));
-
-    // A card from top to bottom: no room above it.
-    auto *tall = new QWidget;
-    tall->setFixedHeight(660);
-    dialog = open(tall);
-    ASSERT_TRUE(eventually([&] { return cardOf(dialog).intersects(before) && cardOf(dialog).bottom() > 700; }));
-    ASSERT_LT(cardOf(dialog).top(), before.height() - below + 12);
+    OverlayDialog *dialog = open(200);
+    EXPECT_EQ(dialog->geometry(), above);
+    const QRect card = dialog->card()->geometry();
+    EXPECT_EQ(card.center().y(), above.center().y());
     QPushButton *save = dialog->card()->findChild<QPushButton *>();
-    ASSERT_TRUE(save);
     const QRect button(save->mapTo(m_window.get(), QPoint(0, 0)), save->size());
-    EXPECT_TRUE(eventually([&] {
-        return toast->pos() == toast->place() && placed() != before
-            && !placed().adjusted(0, 0, 0, -below).intersects(button) && m_window->rect().contains(placed());
-    }));
+
+    const QString id = stack.showAlert(MessageData{QStringLiteral("Printing"), QStringLiteral("Saved, but not printed")}, true);
+    StripMessage *toast = strip->alert(id);
+    ASSERT_TRUE(toast);
+    ASSERT_TRUE(eventually([toast] { return toast->isVisible(); }));
+    QTest::qWait(20);
+    const QRect shown(toast->mapTo(m_window.get(), QPoint(0, 0)), toast->size());
+    EXPECT_FALSE(shown.intersects(dialog->geometry())) << "the toast stands over the dialog";
+    EXPECT_TRUE(strip->geometry().contains(shown));
+    EXPECT_EQ(dialog->geometry(), above);
+    EXPECT_EQ(dialog->card()->geometry(), card);
+    EXPECT_EQ(QRect(save->mapTo(m_window.get(), QPoint(0, 0)), save->size()), button);
+    // The close mark takes the click, not the dialog.
+    QTest::mouseClick(toast->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return stack.count() == 0 && strip->messages().isEmpty(); }));
+    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_EQ(dialog->card()->geometry(), card);
     dialog->close();
-    delete overlay;
 }
 
 TEST_F(OverlayDialogTest, WithoutAParentItIsAWindowOfItsOwn)

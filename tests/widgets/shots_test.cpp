@@ -1,12 +1,12 @@
 #include "ui_fixture.h"
 
-#include "app/alert_overlay.h"
 #include "screens/selling/modern_keypad.h"
 #include "services/alert_stack.h"
 #include "widgets/change_quantity.h"
 #include "widgets/delete_alert.h"
 #include "widgets/key_pad.h"
 #include "widgets/logout_alert.h"
+#include "widgets/message_strip.h"
 #include "widgets/placeholder_page.h"
 #include "widgets/theme.h"
 #include "widgets/title_bar.h"
@@ -77,8 +77,13 @@ TEST_F(Shots, DISABLED_All)
             QWidget host;
             host.resize(700, 400);
             host.setStyleSheet("background: white");
+            auto *hostLayout = new QVBoxLayout(&host);
+            hostLayout->setContentsMargins(0, 0, 0, 0);
+            hostLayout->addStretch(1);
+            auto *strip = new MessageStrip;
+            hostLayout->addWidget(strip);
+            strip->showAlertsOf(stack);
             host.show();
-            AlertOverlay overlay(stack, &host);
             stack.showAlert(MessageData{S::t("Sales", "مبيعات"), S::t("Not enough stock for Tea", "الكمية غير كافية للشاي")}, true);
             stack.showAlert(MessageData{S::t("Low stock", "مخزون منخفض"), S::t("Sugar is below its minimum", "السكر أقل من الحد الأدنى")}, false);
             QTest::qWait(500);

@@ -1,7 +1,7 @@
 #include "toast_cover_fixture.h"
 
-#include "app/custom_snackbar_content.h"
 #include "widgets/floating_message.h"
+#include "widgets/message_strip.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -35,7 +35,7 @@ QString nameOf(const QWidget *widget)
 bool inAlert(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w->property("alertLayer").toBool())
+        if (qobject_cast<const MessageStrip *>(w))
             return true;
     }
     return false;
@@ -140,14 +140,14 @@ Named keptClear(const QWidget *layer)
 Named alertsShown(const QWidget *window)
 {
     Named out;
-    for (const CustomSnackbarContent *toast : window->findChildren<CustomSnackbarContent *>()) {
-        if (toast->isVisible())
-            out.append({QStringLiteral("the toast \"%1\"").arg(toast->findChild<QLabel *>(QStringLiteral("toastMessage"))->text()),
-                        inWindow(toast).adjusted(0, 0, 0, -CustomSnackbarContent::kSpaceBelow)});
-    }
-    for (const FloatingMessage *message : window->findChildren<FloatingMessage *>()) {
-        if (message->isVisible())
-            out.append({QStringLiteral("the message \"%1\"").arg(message->text()), inWindow(message)});
+    for (const MessageStrip *strip : window->findChildren<MessageStrip *>()) {
+        for (const StripMessage *message : strip->inView()) {
+            if (!message->isVisible())
+                continue;
+            const bool toast = !qobject_cast<const FloatingMessage *>(message);
+            out.append({QStringLiteral("the %1 \"%2\"").arg(toast ? QStringLiteral("toast") : QStringLiteral("message"), message->text()),
+                        inWindow(message)});
+        }
     }
     return out;
 }
@@ -160,6 +160,38 @@ QStringList covered(const Named &alerts, const Named &kept)
             if (place.intersects(area))
                 out.append(alert + QStringLiteral(" covers ") + what);
         }
+    }
+    return out;
+}
+
+Place placeOf(const QWidget *widget)
+{
+    return {widget, nameOf(widget), inWindow(widget)};
+}
+
+QList<Place> placesOf(const QWidget *root)
+{
+    QList<Place> places;
+    if (root->isVisible())
+        places.append(placeOf(root));
+    for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        if (widget->isVisible())
+            places.append(placeOf(widget));
+    }
+    return places;
+}
+
+QStringList moved(const QList<Place> &before)
+{
+    const auto box = [](const QRect &r) { return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    QStringList out;
+    for (const Place &place : before) {
+        if (!place.widget)
+            continue;
+        if (!place.widget->isVisible())
+            out.append(place.name + QStringLiteral(" hidden"));
+        else if (const QRect now = inWindow(place.widget); now != place.rect)
+            out.append(place.name + QLatin1Char(' ') + box(place.rect) + QStringLiteral(" -> ") + box(now));
     }
     return out;
 }

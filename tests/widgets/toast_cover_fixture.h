@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QWidget>
 
 #include <utility>
-
-class QWidget;
 
 // What a toast over a window may not cover, read off the widgets as a user sees them.
 namespace ToastCover {
@@ -25,11 +25,26 @@ QRect shownPart(const QWidget *widget);
 // table (each row's cells) and the tables' headers. Nothing inside a toast or message.
 Named keptClear(const QWidget *layer);
 
-// The toasts and messages shown over `window`, named, where they are drawn (a toast's card
-// without the clear strip under it).
+// The toasts and messages `window` shows (in its message strip), named, where they are
+// drawn.
 Named alertsShown(const QWidget *window);
 
 // Each alert of `alerts` that meets a rectangle of `kept`, as "<alert> covers <what>".
 QStringList covered(const Named &alerts, const Named &kept);
+
+// Where a shown widget stands in the window, to tell later whether it moved.
+struct Place
+{
+    QPointer<const QWidget> widget;
+    QString name;
+    QRect rect;
+};
+// Each shown widget of `root` (itself included).
+QList<Place> placesOf(const QWidget *root);
+// The widget alone.
+Place placeOf(const QWidget *widget);
+// Each widget of `before` still there that stands elsewhere now or is no longer shown,
+// as "<widget> (x,y wxh) -> (x,y wxh)" or "<widget> hidden".
+QStringList moved(const QList<Place> &before);
 
 } // namespace ToastCover

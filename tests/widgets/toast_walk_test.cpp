@@ -1,19 +1,18 @@
-// A toast covers nothing a user clicks or reads while it shows: on every screen and
-// dialog that raises toasts and messages, in both languages on both shop screens, the
-// alerts (the alert stack's toasts and the screens' floating messages) stand where they
-// meet no button, field or scroll bar, no label's text and no row of a list or table in
-// view of what takes the clicks (the open dialog, else the screen), and never the title
-// bar, with a dialog open or not. The toasts come from what the clerk does where the
-// program raises them (a refused credit sale, a save, a return of more than is left);
-// where that needs a failure of the store, the place raises its own text as it would.
-// Through the whole program's window.
+// A toast covers nothing a user clicks or reads while it shows, and moves nothing: on
+// every screen and dialog that raises toasts and messages, in both languages on both shop
+// screens, the alerts (the alert stack's toasts and the screens' messages) stand in the
+// window's message strip, where they meet no button, field or scroll bar, no label's text
+// and no row of a list or table in view, of the open dialog nor of the screen under it;
+// and an alert raised over a screen or a dialog moves nothing of either. The toasts come
+// from what the clerk does where the program raises them (a refused credit sale, a save,
+// a return of more than is left); where that needs a failure of the store, the place
+// raises its own text as it would. Through the whole program's window.
 #include "main_window_fixture.h"
 #include "keyboard.h"
 #include "screen_steps.h"
 #include "screenshots.h"
 #include "toast_cover_fixture.h"
 
-#include "app/custom_snackbar_content.h"
 #include "app/main_window.h"
 #include "models/category.h"
 #include "providers/sell_tabs_provider.h"
@@ -43,14 +42,13 @@
 #include "widgets/floating_message.h"
 #include "widgets/lines_table.h"
 #include "widgets/list_page.h"
+#include "widgets/message_strip.h"
 #include "widgets/search_item_dialog.h"
 #include "widgets/searchable_dropdown.h"
-#include "widgets/title_bar.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegion>
 #include <QTimer>
 
 #include <functional>
@@ -129,22 +127,32 @@ protected:
         return eventually([dialog] { return dialog->cardEffect()->opacity() == 1.0 && dialog->cardEffect()->scale() == 1.0; });
     }
     // An alert of the stack, as the services raise them on any screen (a print that did
-    // not come out, a low stock).
+    // not come out, a low stock); what the screen and an open dialog show is noted first,
+    // to tell whether the alert moved any of it.
     void raiseAlert()
     {
+        // Noted once the screen has come to rest (a grid filling with its goods).
+        waitUntilAtRest(QString::fromStdString(where("before the alert")));
+        const auto places = [this] {
+            QList<ToastCover::Place> places = ToastCover::placesOf(top());
+            if (layer() != top())
+                places += ToastCover::placesOf(layer());
+            return places;
+        };
+        m_before = places();
+        eventually([&] {
+            QCoreApplication::processEvents();
+            if (ToastCover::moved(m_before).isEmpty())
+                return true;
+            m_before = places();
+            return false;
+        });
         svc().alertStack().showAlert({t("Printing", "الطباعة"), t("Saved, but not printed: no printer",
                                                                   "تم الحفظ ولم تتم الطباعة: لا توجد طابعة")},
                                      true);
     }
 
     ToastCover::Named alertsShown() const { return ToastCover::alertsShown(&window()); }
-    bool alertsAtRest() const
-    {
-        const QList<CustomSnackbarContent *> toasts = window().findChildren<CustomSnackbarContent *>();
-        return std::all_of(toasts.cbegin(), toasts.cend(), [](const CustomSnackbarContent *t) {
-            return !t->isVisible() || t->pos() == t->place();
-        });
-    }
     // However long the machine takes, the alerts stay up until taken away.
     void keepAlertsUp()
     {
@@ -158,11 +166,8 @@ protected:
         AlertStack &alerts = svc().alertStack();
         for (const QString &id : alerts.ids())
             alerts.removeAlert(id);
-        for (FloatingMessage *message : window().findChildren<FloatingMessage *>()) {
-            message->hide();
-            message->setObjectName(QString());
-            message->deleteLater();
-        }
+        if (FloatingMessage *message = FloatingMessage::current(&window()))
+            window().messageStrip()->remove(message);
         flushDeletes();
     }
 
@@ -176,70 +181,52 @@ protected:
         }
         return layer;
     }
-    QStringList covered() const { return ToastCover::covered(alertsShown(), ToastCover::keptClear(layer())); }
-    // What of the alert stands over the screen's title bar where it shows (an open
-    // dialog's card may rise over it), named; empty when nothing.
-    std::string overTitleBar(const QRect &alert) const
+    // What the alerts cover of the open dialog and of the screen under it.
+    QStringList covered() const
     {
-        const auto *bar = top()->findChild<TitleBar *>();
-        if (!bar || !bar->isVisible())
-            return {};
-        QRegion over = QRegion(alert) & QRegion(inWindow(bar));
-        if (const auto *dialog = qobject_cast<const OverlayDialog *>(layer()))
-            over -= QRegion(shownPart(dialog->card()));
-        if (over.isEmpty())
-            return {};
-        QString name = QStringLiteral("the title bar");
-        for (const QAbstractButton *button : bar->findChildren<QAbstractButton *>()) {
-            if (button->isVisible() && over.intersects(inWindow(button)))
-                name += QLatin1Char(' ') + button->objectName();
-        }
-        return name.toStdString();
-    }
-    bool clearOfTitleBar() const
-    {
-        const ToastCover::Named alerts = alertsShown();
-        return std::all_of(alerts.cbegin(), alerts.cend(), [&](const auto &alert) { return overTitleBar(alert.second).empty(); });
+        ToastCover::Named kept = ToastCover::keptClear(top());
+        if (layer() != top())
+            kept += ToastCover::keptClear(layer());
+        return ToastCover::covered(alertsShown(), kept);
     }
 
-    // Waits for at least `least` alerts to show and come to rest where they cover nothing
-    // (what changed under them moves them at the next turn), then fails for each thing
-    // still covered, and for an alert outside the window or over the title bar.
+    // Waits for at least `least` alerts to show, then fails for each thing they cover, for
+    // an alert outside the message strip, and for what moved since the alert was raised.
     void expectNothingCovered(const char *place, int least = 1)
     {
         const std::string at = where(place);
-        const auto clear = [&] {
+        eventually([&] {
             keepAlertsUp();
-            return alertsShown().size() >= least && alertsAtRest() && covered().isEmpty() && clearOfTitleBar();
-        };
-        eventually(clear);
-        // One more turn for what the step still had to lay out.
+            return alertsShown().size() >= least;
+        });
+        // What the step still had to lay out.
         QCoreApplication::processEvents();
-        eventually(clear);
+        waitUntilAtRest(QString::fromStdString(at));
         keepAlertsUp();
         const ToastCover::Named alerts = alertsShown();
         EXPECT_GE(alerts.size(), least) << at << ": alerts shown";
         for (const QString &what : covered())
             ADD_FAILURE() << at << ": " << what.toStdString();
+        const QRect strip = inWindow(window().messageStrip());
         for (const auto &[alert, rect] : alerts) {
-            EXPECT_TRUE(window().rect().contains(rect)) << at << ": " << alert.toStdString() << " leaves the window";
-            EXPECT_EQ(overTitleBar(rect), "") << at << ": " << alert.toStdString() << " covers the title bar";
+            EXPECT_TRUE(strip.contains(rect)) << at << ": " << alert.toStdString() << " outside the message strip";
+            EXPECT_FALSE(rect.intersects(shownPart(layer()))) << at << ": " << alert.toStdString() << " over the dialog";
         }
+        for (const QString &what : ToastCover::moved(m_before))
+            ADD_FAILURE() << at << ": " << what.toStdString() << " moved under the alert";
+        m_before.clear();
         saveScreenshot(&window(), QStringLiteral("toast_walk_%1_%2_%3").arg(language()).arg(GetParam().width)
                                       .arg(QString::fromLatin1(place)), 100);
     }
 
-    // A return dialog's message stands in its heading, the place it names, over none of
-    // what the return comes to ("Total Return Amount").
-    void expectInHeading(OverlayDialog *dialog)
+    // A return dialog's message shows in the strip, beside the dialog, over none of what
+    // the return comes to ("Total Return Amount").
+    void expectBesideTheDialog(OverlayDialog *dialog)
     {
         const FloatingMessage *message = FloatingMessage::current(dialog);
         ASSERT_TRUE(message) << where("return");
-        const auto *heading = dialog->findChild<QWidget *>(QStringLiteral("returnHeader"));
-        const auto *summary = dialog->findChild<QWidget *>(QStringLiteral("returnSummary"));
-        ASSERT_TRUE(heading && summary);
-        EXPECT_TRUE(shownPart(heading).contains(inWindow(message))) << where("return") << ": not in the heading";
-        EXPECT_FALSE(shownPart(summary).intersects(inWindow(message))) << where("return") << ": over the summary";
+        EXPECT_EQ(message->parentWidget(), window().messageStrip()) << where("return");
+        EXPECT_FALSE(inWindow(message).intersects(inWindow(dialog))) << where("return") << ": over the dialog";
     }
 
     void leave()
@@ -306,6 +293,8 @@ protected:
         ASSERT_TRUE(b);
         QTest::mouseClick(b, Qt::LeftButton);
     }
+
+    QList<ToastCover::Place> m_before;
 };
 
 } // namespace ToastWalk
@@ -470,7 +459,7 @@ TEST_P(ToastWalkTest, ReturnAndNoteDialogs)
     ASSERT_TRUE(opened(back));
     QTest::keyClicks(back->quantityField(0), QStringLiteral("20"));
     expectNothingCovered("sale_return_left");
-    expectInHeading(back);
+    expectBesideTheDialog(back);
     clearAlerts();
     raiseAlert();
     expectNothingCovered("sale_return_alert");
@@ -518,7 +507,7 @@ TEST_P(ToastWalkTest, ReturnAndNoteDialogs)
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("20"));
     expectNothingCovered("purchase_return_left");
-    expectInHeading(purchaseBack);
+    expectBesideTheDialog(purchaseBack);
     leave();
 }
 

@@ -82,8 +82,6 @@ AccountTreeRow::AccountTreeRow(const Account &account, int depth, bool hasChildr
     const bool root = account.isGeneral;
 
     m_card->setObjectName(QStringLiteral("accountCard"));
-    // The account's row is read whole: toasts keep off it.
-    m_card->setProperty("keepClearOfAlerts", true);
     m_card->setCursor(m_hasChildren ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_card->setAttribute(Qt::WA_Hover);
     m_card->setMinimumHeight(root ? 68 : 60);

@@ -192,10 +192,6 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     contentLayout->addWidget(m_summary);
     contentLayout->addWidget(Divider::line());
     contentLayout->addWidget(m_actions);
-    // The totals and the payment buttons stay in sight under the toasts, as on the
-    // selling screen.
-    m_summary->setProperty("keepClearOfAlerts", true);
-    m_actions->setProperty("keepClearOfAlerts", true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

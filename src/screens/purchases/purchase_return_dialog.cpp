@@ -120,8 +120,6 @@ PurchaseReturnDialog::PurchaseReturnDialog(const Buy &purchase, DatabaseService 
                                           "QPushButton:hover { background: rgba(255, 255, 255, 80); }"));
     QFrame *header = DialogHeader::build(QStringLiteral("returnHeader"), Theme::shade(Swatch::Orange, 800),
                                          Theme::shade(Swatch::Orange, 500), m_headerIcon, m_title, m_close, 12);
-    // Its messages stand in the band, beside the title, over none of the figures.
-    header->setProperty("alertPlace", true);
     if (auto *row = qobject_cast<QHBoxLayout *>(header->layout())) {
         // The title and the invoice number stacked in the title's place.
         const int at = row->indexOf(m_title);

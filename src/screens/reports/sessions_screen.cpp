@@ -244,8 +244,6 @@ QWidget *SessionsScreen::buildPager()
 {
     m_pager = new QWidget;
     m_pager->setObjectName(QStringLiteral("shiftPager"));
-    // Toasts and messages rise above the page buttons, as over every list's page bar.
-    m_pager->setProperty("keepClearOfAlerts", true);
     auto *row = new QHBoxLayout(m_pager);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(6);

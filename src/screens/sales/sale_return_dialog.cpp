@@ -124,8 +124,6 @@ QWidget *SaleReturnDialog::buildHeader()
 {
     auto *header = new QFrame;
     header->setObjectName(QStringLiteral("returnHeader"));
-    // Its messages stand in the band, beside the title, over none of the figures.
-    header->setProperty("alertPlace", true);
     header->setStyleSheet(QStringLiteral("QFrame#returnHeader { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
                                          " stop:0 %1, stop:1 %2); border-top-left-radius: 16px;"
                                          " border-top-right-radius: 16px; }")

@@ -9,7 +9,6 @@
 #include "services/database_service.h"
 #include "utils/double_actions.h"
 #include "widgets/account_form.h"
-#include "widgets/alert_band.h"
 #include "widgets/currency_input_formatter.h"
 #include "widgets/currency_label.h"
 #include "widgets/divider.h"
@@ -132,10 +131,8 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
                                                 " font-weight: 700; padding: 4px 14px; }"
                                                 "QPushButton:disabled { background: %2; }")
                                      .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::shade(Swatch::Grey, 400))));
-    // The cashier reaches for the customer row next: toasts keep clear of it.
     auto *customerRow = new QWidget;
     customerRow->setObjectName(QStringLiteral("customerRow"));
-    customerRow->setProperty("keepClearOfAlerts", true);
     auto *customerLayout = new QHBoxLayout(customerRow);
     customerLayout->setContentsMargins(0, 0, 0, 0);
     customerLayout->setSpacing(8);
@@ -150,7 +147,6 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     auto *summary = new SummaryBox(QStringLiteral("summaryBox"), {.background = Theme::shade(Swatch::Grey, 50),
                                                                   .margins = QMargins(16, 10, 16, 10),
                                                                   .spacing = 6});
-    summary->setProperty("keepClearOfAlerts", true);
     const QByteArray &currency = app.currency();
     m_discountField->setObjectName(QStringLiteral("invoiceDiscountField"));
     m_discountField->setFixedSize(150, 40);
@@ -210,13 +206,6 @@ MainContentLayout::MainContentLayout(AppProvider &app, QWidget *linesTable, Call
     layout->setSpacing(8);
     if (m_linesTable)
         layout->addWidget(m_linesTable, 1);
-    // Where toasts that find no free place stand (AlertBand): the lines give the room, the
-    // customer row, the totals and the checkout bar stay where the cashier reaches for them.
-    auto *alertBand = new QWidget;
-    alertBand->setObjectName(QStringLiteral("alertBandPlace"));
-    alertBand->setProperty(AlertBand::kPlaceProperty, true);
-    alertBand->hide();
-    layout->addWidget(alertBand);
     layout->addWidget(Divider::line());
     layout->addWidget(customerRow);
     layout->addWidget(Divider::line());

@@ -133,7 +133,6 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
     contentLayout->addWidget(m_split, 1);
     contentLayout->addWidget(divider);
     contentLayout->addWidget(m_actions);
-    m_actions->setProperty("keepClearOfAlerts", true);
 
     m_body->addWidget(m_loadingPage);
     m_body->addWidget(m_noTabPage);

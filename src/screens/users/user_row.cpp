@@ -77,8 +77,6 @@ UserRow::UserRow(const User &user, int index, std::function<void()> onEdit, std:
     : QFrame(parent), m_user(user), m_index(index)
 {
     setObjectName(QStringLiteral("userRow_%1").arg(index));
-    // A row of the list is read whole: toasts keep off it.
-    setProperty("keepClearOfAlerts", true);
     setMinimumHeight(56);
 
     auto *badge = new QLabel(user.name.isEmpty() ? QStringLiteral("U") : user.name.left(1).toUpper());

@@ -1,0 +1,337 @@
+#include "widgets/message_strip.h"
+
+#include "services/alert_stack.h"
+#include "widgets/glyphs.h"
+#include "widgets/theme.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+using Theme::Swatch;
+
+namespace {
+
+constexpr int kMessageHeight = 26;
+// Between two messages, and from the strip's ends.
+constexpr int kGap = 8;
+// The property of the strip a window is given when it keeps none: it holds the
+// window's messages unseen.
+const char *const kUnseen = "unseenStrip";
+
+Swatch swatchOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Success:
+        return Swatch::Green;
+    case MessageKind::Error:
+        return Swatch::Red;
+    case MessageKind::Warning:
+        return Swatch::Orange;
+    }
+    return Swatch::Grey;
+}
+
+Glyph glyphOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Success:
+        return Glyph::CheckCircle;
+    case MessageKind::Error:
+        return Glyph::Error;
+    case MessageKind::Warning:
+        return Glyph::Warning;
+    }
+    return Glyph::Warning;
+}
+
+} // namespace
+
+StripMessage::StripMessage(const QString &title, const QString &text, MessageKind kind, QWidget *parent)
+    : QFrame(parent)
+    , m_kind(kind)
+    , m_title(title)
+    , m_text(text)
+    , m_symbol(new QLabel(this))
+    , m_titleLabel(new QLabel(title, this))
+    , m_textLabel(new QLabel(this))
+    , m_close(new QPushButton(this))
+{
+    const Swatch swatch = swatchOf(kind);
+    setObjectName(QStringLiteral("stripMessage"));
+    setFixedHeight(kMessageHeight);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("StripMessage { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                      .arg(Theme::cssColor(Theme::shade(swatch, 50)), Theme::cssColor(Theme::shade(swatch, 300))));
+    setToolTip(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+
+    m_symbol->setObjectName(QStringLiteral("toastSymbol"));
+    m_symbol->setFixedSize(20, 20);
+    m_symbol->setAlignment(Qt::AlignCenter);
+    m_symbol->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 5px;")
+                                .arg(Theme::cssColor(Theme::shade(swatch, 100))));
+    m_symbol->setPixmap(Glyphs::pixmap(glyphOf(kind), Theme::shade(swatch, 700), 14, devicePixelRatioF()));
+    m_titleLabel->setObjectName(QStringLiteral("toastTitle"));
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent; border: none;")
+                                    .arg(Theme::cssColor(Theme::shade(swatch, 800))));
+    m_titleLabel->setHidden(title.isEmpty());
+    m_textLabel->setObjectName(QStringLiteral("toastMessage"));
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent; border: none;")
+                                   .arg(Theme::cssColor(Theme::shade(swatch, 700))));
+    // The strip gives the text what room it has; the text is cut to it.
+    m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_textLabel->installEventFilter(this);
+    m_close->setObjectName(QStringLiteral("toastClose"));
+    // The keys stay where the user works (an open dialog's field).
+    m_close->setFocusPolicy(Qt::NoFocus);
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setFixedSize(20, 20);
+    m_close->setIconSize(QSize(12, 12));
+    m_close->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(swatch, 600), 12));
+    m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 10px; background: transparent; }"
+                                          "QPushButton:hover { background: %1; }")
+                               .arg(Theme::cssColor(Theme::shade(swatch, 100))));
+    connect(m_close, &QPushButton::clicked, this, &StripMessage::closeClicked);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(8);
+    row->addWidget(m_symbol);
+    row->addWidget(m_titleLabel);
+    row->addWidget(m_textLabel, 1);
+    row->addWidget(m_close);
+    fitText();
+}
+
+int StripMessage::wholeWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    int width = margins.left() + margins.right() + m_symbol->width() + spacing + m_close->width() + spacing;
+    if (!m_title.isEmpty()) {
+        m_titleLabel->ensurePolished();
+        width += m_titleLabel->fontMetrics().horizontalAdvance(m_title) + spacing;
+    }
+    m_textLabel->ensurePolished();
+    // A pixel either side for the text's rounding.
+    return width + m_textLabel->fontMetrics().horizontalAdvance(m_text) + 4;
+}
+
+QString StripMessage::shownText() const
+{
+    return m_textLabel->text();
+}
+
+bool StripMessage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textLabel && event->type() == QEvent::Resize)
+        fitText();
+    return QFrame::eventFilter(watched, event);
+}
+
+void StripMessage::fitText()
+{
+    m_textLabel->ensurePolished();
+    const int room = m_textLabel->width();
+    const QString shown = room >= m_textLabel->fontMetrics().horizontalAdvance(m_text)
+                              ? m_text
+                              : m_textLabel->fontMetrics().elidedText(m_text, Qt::ElideRight, room);
+    if (shown != m_textLabel->text())
+        m_textLabel->setText(shown);
+}
+
+// --- the strip ---
+
+MessageStrip::MessageStrip(QWidget *parent)
+    : QFrame(parent)
+    , m_count(new QLabel(this))
+{
+    setObjectName(QStringLiteral("messageStrip"));
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("MessageStrip { background: %1; border: none; border-top: 1px solid %2; }")
+                      .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 50)), Theme::cssColor(Theme::shade(Swatch::Grey, 300))));
+    m_count->setObjectName(QStringLiteral("messageCount"));
+    m_count->setAlignment(Qt::AlignCenter);
+    m_count->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; font-size: 13px;"
+                                          " font-weight: 600; padding: 0 8px; }")
+                               .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800)),
+                                    Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
+    m_count->hide();
+}
+
+MessageStrip *MessageStrip::of(const QWidget *near, bool make)
+{
+    QWidget *window = near ? near->window() : nullptr;
+    if (!window)
+        return nullptr;
+    const QList<MessageStrip *> strips = window->findChildren<MessageStrip *>(QString(), Qt::FindDirectChildrenOnly);
+    for (MessageStrip *strip : strips) {
+        if (!strip->property(kUnseen).toBool())
+            return strip;
+    }
+    if (!strips.isEmpty() || !make)
+        return strips.value(0);
+    auto *unseen = new MessageStrip(window);
+    unseen->setProperty(kUnseen, true);
+    unseen->hide();
+    return unseen;
+}
+
+int MessageStrip::keptBy(const QWidget *window)
+{
+    if (!window)
+        return 0;
+    for (const MessageStrip *strip : window->findChildren<MessageStrip *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!strip->property(kUnseen).toBool())
+            return kHeight;
+    }
+    return 0;
+}
+
+void MessageStrip::showAlertsOf(AlertStack &stack)
+{
+    m_stack = &stack;
+    stack.setOverlay(this);
+    connect(&stack, &AlertStack::alertShown, this, [this](const QString &id) {
+        if (!m_stack)
+            return;
+        const MessageData data = m_stack->message(id);
+        auto *message = new StripMessage(data.title, data.message,
+                                         m_stack->isError(id) ? MessageKind::Error : MessageKind::Warning);
+        message->setObjectName(QStringLiteral("toast"));
+        message->setProperty("alertId", id);
+        m_alerts.insert(id, message);
+        connect(message, &StripMessage::closeClicked, this, [this, id] {
+            if (m_stack)
+                m_stack->removeAlert(id);
+        });
+        add(message);
+    });
+    connect(&stack, &AlertStack::alertRemoved, this, [this](const QString &id) {
+        if (StripMessage *message = m_alerts.take(id))
+            remove(message);
+    });
+}
+
+void MessageStrip::add(StripMessage *message)
+{
+    message->setParent(this);
+    m_messages.append(message);
+    arrange();
+}
+
+void MessageStrip::remove(StripMessage *message)
+{
+    if (!message)
+        return;
+    m_messages.removeAll(message);
+    message->hide();
+    message->deleteLater();
+    arrange();
+}
+
+QList<StripMessage *> MessageStrip::messages() const
+{
+    QList<StripMessage *> up;
+    for (const QPointer<StripMessage> &message : m_messages) {
+        if (message)
+            up.append(message);
+    }
+    return up;
+}
+
+QList<StripMessage *> MessageStrip::inView() const
+{
+    QList<StripMessage *> shown;
+    for (StripMessage *message : messages()) {
+        if (!message->isHidden())
+            shown.append(message);
+    }
+    return shown;
+}
+
+void MessageStrip::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    arrange();
+}
+
+void MessageStrip::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        arrange();
+}
+
+void MessageStrip::arrange()
+{
+    m_messages.removeAll(nullptr);
+    const QList<StripMessage *> up = messages();
+    const int room = qMax(kLeastWidth, width() - 2 * kGap);
+    // From the newest back, whole, while they fit; the newest always, cut to the room if
+    // it must be. What is left over is counted.
+    QList<std::pair<StripMessage *, int>> shown;
+    int used = 0;
+    qsizetype first = up.size();
+    for (qsizetype i = up.size() - 1; i >= 0; --i) {
+        const int whole = up[i]->wholeWidth();
+        if (shown.isEmpty()) {
+            shown.prepend({up[i], qMin(whole, room)});
+        } else if (used + kGap + whole <= room) {
+            shown.prepend({up[i], whole});
+        } else {
+            break;
+        }
+        used += shown.first().second + (shown.size() > 1 ? kGap : 0);
+        first = i;
+    }
+    m_countedOut = int(first);
+    if (m_countedOut > 0) {
+        m_count->setText(QStringLiteral("+%1").arg(m_countedOut));
+        QStringList texts;
+        for (qsizetype i = 0; i < first; ++i)
+            texts.append(up[i]->toolTip());
+        m_count->setToolTip(texts.join(QLatin1Char('\n')));
+        m_count->adjustSize();
+        const int counted = m_count->sizeHint().width() + kGap;
+        // The count takes the room of the oldest shown beside the newest, else from the newest.
+        while (shown.size() > 1 && used + counted > room) {
+            used -= shown.first().second + kGap;
+            shown.removeFirst();
+            ++m_countedOut;
+        }
+        if (used + counted > room)
+            shown.first().second = qMax(kLeastWidth, room - counted);
+        m_count->setText(QStringLiteral("+%1").arg(m_countedOut));
+        texts.clear();
+        for (qsizetype i = 0; i < m_countedOut; ++i)
+            texts.append(up[i]->toolTip());
+        m_count->setToolTip(texts.join(QLatin1Char('\n')));
+    }
+    for (qsizetype i = 0; i < m_countedOut; ++i)
+        up[i]->hide();
+    // Laid from the trailing end, the newest there; mirrored right to left.
+    const int top = (height() - kMessageHeight + 1) / 2;
+    int end = width() - kGap;
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        auto [message, messageWidth] = shown[i];
+        const QRect logical(end - messageWidth, top, messageWidth, kMessageHeight);
+        message->setGeometry(QStyle::visualRect(layoutDirection(), rect(), logical));
+        message->show();
+        end = logical.left() - kGap;
+    }
+    if (m_countedOut > 0) {
+        const QSize count(m_count->sizeHint().width(), 20);
+        const QRect logical(end - count.width(), (height() - count.height() + 1) / 2, count.width(), count.height());
+        m_count->setGeometry(QStyle::visualRect(layoutDirection(), rect(), logical));
+        m_count->show();
+    } else {
+        m_count->hide();
+    }
+}

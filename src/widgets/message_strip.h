@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+class AlertStack;
+class QLabel;
+class QPushButton;
+
+// What a message tells: a success (green, a check), an error (red, an error mark) or a
+// warning (orange, a warning mark).
+enum class MessageKind { Success, Error, Warning };
+
+// One message of the strip, on one line: its symbol on a small rounded square, its title
+// in bold where it has one, its text, and a close mark at its trailing end, tinted by its
+// kind. A text longer than the room the strip gives it ends in an ellipsis; the whole of
+// it is the message's tool tip.
+class StripMessage : public QFrame
+{
+    Q_OBJECT
+
+public:
+    StripMessage(const QString &title, const QString &text, MessageKind kind, QWidget *parent = nullptr);
+
+    MessageKind kind() const { return m_kind; }
+    QString title() const { return m_title; }
+    QString text() const { return m_text; }
+    QPushButton *closeButton() const { return m_close; }
+    // The width that shows its title and text whole.
+    int wholeWidth() const;
+    // The text as it is shown (cut to its room, with an ellipsis).
+    QString shownText() const;
+
+Q_SIGNALS:
+    // The close mark was clicked.
+    void closeClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fitText();
+
+    MessageKind m_kind;
+    QString m_title;
+    QString m_text;
+    QLabel *m_symbol;
+    QLabel *m_titleLabel;
+    QLabel *m_textLabel;
+    QPushButton *m_close;
+};
+
+// The strip along the bottom edge of the program's window that holds its toasts and
+// messages, as desktop programs keep a status bar: the window keeps it in its layout at
+// all times, empty when nothing is said, so that a message coming or going moves, resizes
+// or covers nothing of a screen or a dialog (the overlay dialogs cover the window above
+// it). Messages stand side by side from its trailing end (the right in English, the left
+// in Arabic) in the order they came, the newest at that end, each whole; those its width
+// cannot hold beside the newer ones, the oldest first, are counted at the leading end
+// ("+2", their texts in its tool tip) and come back into view as newer ones go. The
+// newest always shows, its text cut to the room if it must be. A message goes when its
+// time is up or its close mark is clicked.
+class MessageStrip : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // What the strip takes of the window's height.
+    static constexpr int kHeight = 32;
+    // The least room the newest message is cut to, beside the count of older ones.
+    static constexpr int kLeastWidth = 160;
+
+    explicit MessageStrip(QWidget *parent = nullptr);
+
+    // The strip of `near`'s window. A window that keeps none (a screen shown on its own)
+    // is given one that holds its messages without showing them, unless `make` is false.
+    static MessageStrip *of(const QWidget *near, bool make = true);
+    // The height `window` keeps for its strip along its bottom edge; 0 when it keeps none.
+    static int keptBy(const QWidget *window);
+
+    // Shows the alerts of `stack` as they come and go (a title and a text, an error or a
+    // warning), for as long as the strip lives; an alert's close mark takes it off the stack.
+    void showAlertsOf(AlertStack &stack);
+    // The message of an alert that is up, or null.
+    StripMessage *alert(const QString &id) const { return m_alerts.value(id); }
+
+    // Adds the message as the newest; the strip owns it.
+    void add(StripMessage *message);
+    // Takes the message away (it is deleted later).
+    void remove(StripMessage *message);
+    // The messages up, oldest first.
+    QList<StripMessage *> messages() const;
+    // Those in view, oldest first.
+    QList<StripMessage *> inView() const;
+    // How many of the oldest the width cannot hold.
+    int countedOut() const { return m_countedOut; }
+    QLabel *countLabel() const { return m_count; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void arrange();
+
+    QList<QPointer<StripMessage>> m_messages;
+    QHash<QString, QPointer<StripMessage>> m_alerts;
+    QPointer<AlertStack> m_stack;
+    QLabel *m_count;
+    int m_countedOut = 0;
+};
