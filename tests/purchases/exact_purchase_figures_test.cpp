@@ -75,8 +75,9 @@ TEST(ExactPurchaseFigures, AHalfCentOfTaxRoundsAlikeOnThePurchaseAndItsReturn)
 
 // Lines of 0.03 + 0.005 tax (twice), 1.00 + 0.005 and 1.00 untaxed: the purchase carries
 // 0.015 of tax, 0.02, and each return of one of the first three 0.01. After two, none is
-// left: a third partial return would give back a cent the purchase never carried and is
-// refused (the total alone was checked); the return of the rest gives back what is left.
+// left: a third partial return, whose line comes to a cent of tax the purchase never
+// carried, gives back none (its rounding line carries the cent; it is not refused for it);
+// the return of the rest gives back what is left.
 TEST(ExactPurchaseFigures, APartialReturnGivesBackNoMoreTaxThanIsLeft)
 {
     for (const char *language : {"en", "ar"}) {
@@ -92,13 +93,11 @@ TEST(ExactPurchaseFigures, APartialReturnGivesBackNoMoreTaxThanIsLeft)
             ASSERT_TRUE(back);
             EXPECT_EQ(back->tax, -0.01);
         }
-        std::string console;
-        EXPECT_FALSE(returnOf(s, *purchase, {{2, 1}}, &console));
-        EXPECT_NE(console.find(
-                      DocumentRefusals::taxExceedsText(1, 0, DocumentRefusals::Document::Purchase).toStdString()),
-                  std::string::npos)
-            << console;
-        const auto rest = returnOf(s, *purchase, {{2, 1}, {3, 1}});
+        const auto third = returnOf(s, *purchase, {{2, 1}});
+        ASSERT_TRUE(third);
+        EXPECT_EQ(third->tax, 0);
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*third));
+        const auto rest = returnOf(s, *purchase, {{3, 1}});
         ASSERT_TRUE(rest);
         EXPECT_EQ(rest->tax, 0);
         EXPECT_TRUE(DocumentSupport::linesAddUp(*rest));

@@ -127,8 +127,9 @@ TEST(ExactFigures, TheRestOfALargeSaleAfterCreditNotesAddsUpToItsHeader)
 
 // Lines of 0.05 at 10 % (twice), 1.00 at 0.5 % and 1.00 untaxed: the sale carries 0.015
 // of tax, 0.02, and each return of one of the first three 0.01. After two, no tax is
-// left: a third partial return would give back a cent of tax the sale never charged, and
-// is refused; the rest gives back what is left.
+// left: a third partial return, whose line comes to a cent of tax the sale never charged,
+// gives back none (its rounding line carries the cent; it is not refused for it); the rest
+// gives back what is left.
 TEST(ExactFigures, APartialReturnGivesBackNoMoreTaxThanIsLeft)
 {
     for (const char *language : {"en", "ar"}) {
@@ -147,11 +148,10 @@ TEST(ExactFigures, APartialReturnGivesBackNoMoreTaxThanIsLeft)
             ASSERT_TRUE(back);
             EXPECT_EQ(back->tax, -0.01);
         }
-        std::string console;
-        EXPECT_FALSE(returnSome(s, *sale, 2, 1, &console));
-        EXPECT_NE(console.find(DocumentRefusals::taxExceedsText(1, 0, DocumentRefusals::Document::Sale).toStdString()),
-                  std::string::npos)
-            << console;
+        const auto third = returnSome(s, *sale, 2, 1);
+        ASSERT_TRUE(third);
+        EXPECT_EQ(third->tax, 0);
+        EXPECT_TRUE(DocumentSupport::linesAddUp(*third));
         const auto rest = returnTheRest(s, *sale);
         ASSERT_TRUE(rest);
         EXPECT_EQ(rest->tax, 0);
