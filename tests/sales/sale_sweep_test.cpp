@@ -208,6 +208,17 @@ public:
             return name + ": " + std::to_string(own) + " of " + std::to_string(lines.size()) + " lines" + saleHistoryText(m_s, sold);
         });
         checkRounding(sold, *noted, before, 1);
+        // No credit takes a unit kept below nothing, its price after its discount or its
+        // tax, exactly.
+        const SaleRemains after(sold, m_s.sales().getTransactionsByOriginalSale(*sold.id));
+        for (qsizetype i = 0; i < sold.items.size(); ++i) {
+            if (after.lines()[size_t(i)].left() <= 0)
+                continue;
+            const SellItem unit = after.adjustedLine(i, 1);
+            m_faults.check(FineAmount::of(unit.price) - FineAmount::of(unit.discount) >= 0 && FineAmount::of(unit.tax) >= 0,
+                           "a unit kept below nothing after a note",
+                           [&] { return name + ": " + soldLineText(unit) + saleHistoryText(m_s, sold); });
+        }
         return true;
     }
 
