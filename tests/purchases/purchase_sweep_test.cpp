@@ -402,6 +402,35 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
     faults.expectNone(sweep.documents);
 }
 
+// Found by the sweep: 0.779 of a unit at 0.07 with 15 % tax (0.05, tax 0.01), then
+// returns of 0.402 (0.03, no tax) and 0.305 (0.02, no tax): the amount is all back and the
+// cent of tax is not. The rest (0.072) gives back exactly that, 0.00 and a tax of 0.01,
+// its rounding line carrying the difference: a return whose total is 0.00 is still a
+// return, and its lines add up to it.
+TEST(PurchaseSweep, TheRestThatGivesBackOnlyTaxAddsUp)
+{
+    PurchaseStore s;
+    RestChecks::Faults faults;
+    PurchaseSweeper sweep(s, faults);
+    const auto [price, tax] = splitTaxInclusive(0.07, 15);
+    const std::optional<Buy> bought =
+        sweep.buy({PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0.779, price, tax)}, QStringLiteral("E-Payment"), 0);
+    ASSERT_TRUE(bought);
+    ASSERT_EQ(bought->total, 0.05);
+    ASSERT_EQ(bought->tax, 0.01);
+    const QString name = bought->items[0].name;
+    ASSERT_TRUE(sweep.returnPart(*bought, {{name, 402}}));
+    ASSERT_TRUE(sweep.returnPart(*bought, {{name, 305}}));
+    const std::optional<Buy> rest = sweep.returnRest(*bought, false);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(Money::cents(rest->total), 0);
+    EXPECT_EQ(Money::cents(rest->tax), -1);
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*rest)) << FineAmount::text(DocumentSupport::linesTotal(*rest)) << " / "
+                                                    << FineAmount::text(DocumentSupport::linesTax(*rest));
+    sweep.close(*bought, true, {});
+    faults.expectNone(sweep.documents);
+}
+
 // Long purchases of small prices: 200 to 500 lines at 0.01 to 0.05 in half cents,
 // untaxed or at 15 % on half cents, in thousandths and whole units, with a discount on
 // the purchase; partial returns of many lines first, then the rest.
