@@ -119,6 +119,19 @@ void checkStocksCameBack(Faults &faults, const std::string &history, const std::
     }
 }
 
+std::string linesMissKind(const std::vector<HeaderFigure> &figures)
+{
+    std::string missed, zero;
+    for (const HeaderFigure &f : figures) {
+        if (f.lines != f.header)
+            missed += std::string(missed.empty() ? "" : ", ") + f.name;
+        if (f.header == 0)
+            zero += std::string(zero.empty() ? "" : ", ") + f.name;
+    }
+    return "a document whose lines do not add up to it (" + missed + "; 0.00 on its header: " + (zero.empty() ? "none" : zero)
+           + ")";
+}
+
 bool wholeCents(double figure)
 {
     return std::isfinite(figure) && double(Money::cents(figure)) / 100.0 == figure;

@@ -81,6 +81,19 @@ void checkThousandths(Faults &faults, const std::string &what, double figure);
 void checkStocksCameBack(Faults &faults, const std::string &history, const std::vector<std::pair<QString, double>> &before,
                          const std::function<double(const QString &)> &stockOf);
 
+// One figure of a document's header against what its lines come to (each in cents).
+struct HeaderFigure
+{
+    const char *name;
+    Money::Cents lines = 0;
+    Money::Cents header = 0;
+};
+// The kind of fault of a document whose lines do not add up to its header, naming the
+// figures they miss and those that are 0.00 on the header (so that each way of missing
+// keeps an example of its own): "a document whose lines do not add up to it (tax; 0.00
+// on its header: total)".
+std::string linesMissKind(const std::vector<HeaderFigure> &figures);
+
 // A unit figure of a rounding line is a whole number of cents, as the double nearest it.
 bool wholeCents(double figure);
 // The rounding lines of one stored document: at most one; its quantity `qty` (1, or −1 on

@@ -224,7 +224,10 @@ public:
             const bool refund = d.type == QLatin1String("Return");
             moved.push_back({d.type.toStdString() + " " + d.invoiceNo.toStdString(), refund, Money::cents(d.total),
                              Money::cents(d.tax), Money::cents(d.discount)});
-            m_faults.check(DocumentSupport::linesAddUp(d), "a document whose lines do not add up to it", [&] {
+            const std::string kind = RestChecks::linesMissKind(
+                {{"total", FineAmount::cents(DocumentSupport::linesTotal(d)), Money::cents(d.total)},
+                 {"tax", FineAmount::cents(DocumentSupport::linesTax(d)), Money::cents(d.tax)}});
+            m_faults.check(DocumentSupport::linesAddUp(d), kind, [&] {
                 return history + " " + d.invoiceNo.toStdString() + ": lines "
                        + FineAmount::text(DocumentSupport::linesTotal(d)) + " / "
                        + FineAmount::text(DocumentSupport::linesTax(d)) + purchaseHistoryText(m_s, bought);

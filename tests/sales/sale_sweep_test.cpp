@@ -283,7 +283,11 @@ public:
             // A note's own discount lessens its move: no part of the sale's discount.
             moved.push_back({d.type.toStdString() + " " + d.invoiceNo.toStdString(), refund, Money::cents(d.total),
                              Money::cents(d.tax), refund && !isReturn ? 0 : debit ? 0 : Money::cents(d.discount)});
-            m_faults.check(DocumentSupport::linesAddUp(d), "a document whose lines do not add up to it", [&] {
+            const SellItemList::Header lines = SellItemList::header(d.items);
+            const std::string kind = RestChecks::linesMissKind({{"total", lines.total, Money::cents(d.total)},
+                                                                {"tax", lines.tax, Money::cents(d.tax)},
+                                                                {"discount", lines.discount, Money::cents(d.discount)}});
+            m_faults.check(DocumentSupport::linesAddUp(d), kind, [&] {
                 return history + " " + d.invoiceNo.toStdString() + ": lines "
                        + FineAmount::text(DocumentSupport::linesTotal(d)) + " / " + FineAmount::text(DocumentSupport::linesTax(d))
                        + " / " + FineAmount::text(DocumentSupport::linesDiscount(d)) + saleHistoryText(m_s, sold);
@@ -502,6 +506,33 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
     std::cout << "sale histories " << histories << ": " << sweep.summary() << "\n";
     EXPECT_GT(sweep.documents, histories);
+    faults.expectNone(sweep.documents);
+}
+
+// Found by the sweep: 3 units at 1.00 with a discount of 0.005 a unit (a discount of
+// 0.02), two of them back one by one (0.01 of discount each). The rest's unit comes to a
+// discount of exactly half a cent (0.01 by the one rounding) while none is left: it gives
+// back none, and its lines, its rounding line among them, still add up to it.
+TEST(SaleSweep, TheRestThatGivesBackNoDiscountAddsUp)
+{
+    SalesStore s;
+    RestChecks::Faults faults;
+    SaleSweeper sweep(s, faults);
+    SellItem line = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 3, 1, 0, 0.005);
+    line.name = line.nameEn.emplace(QStringLiteral("L0"));
+    const std::optional<Sell> sold = sweep.sell({line}, QStringLiteral("Cash"));
+    ASSERT_TRUE(sold);
+    ASSERT_EQ(sold->discount, 0.02);
+    ASSERT_TRUE(sweep.returnPart(*sold, {{line.name, 1000}}));
+    ASSERT_TRUE(sweep.returnPart(*sold, {{line.name, 1000}}));
+    const std::optional<Sell> rest = sweep.returnRest(*sold, true);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(Money::cents(rest->total), -99);
+    EXPECT_EQ(Money::cents(rest->discount), 0);
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*rest)) << FineAmount::text(DocumentSupport::linesTotal(*rest)) << " / "
+                                                    << FineAmount::text(DocumentSupport::linesTax(*rest)) << " / "
+                                                    << FineAmount::text(DocumentSupport::linesDiscount(*rest));
+    sweep.close(*sold, true, {});
     faults.expectNone(sweep.documents);
 }
 
