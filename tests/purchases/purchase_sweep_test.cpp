@@ -434,6 +434,28 @@ TEST(PurchaseSweep, TheRestThatGivesBackOnlyTaxAddsUp)
     faults.expectNone(sweep.documents);
 }
 
+// Found by the sweep: 0.002 of a unit at 5.00 (0.01), one thousandth back (0.005, a cent
+// by the one rounding: the whole purchase). The rest's thousandth comes to exactly half a
+// cent while nothing is left: it gives back 0.00, and its lines, its rounding line among
+// them, add up to that.
+TEST(PurchaseSweep, TheRestOfHalfACentWhenNothingIsLeftAddsUp)
+{
+    PurchaseStore s;
+    RestChecks::Faults faults;
+    PurchaseSweeper sweep(s, faults);
+    const std::optional<Buy> bought =
+        sweep.buy({PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0.002, 5)}, QStringLiteral("Cash"), 0);
+    ASSERT_TRUE(bought);
+    ASSERT_EQ(bought->total, 0.01);
+    ASSERT_TRUE(sweep.returnPart(*bought, {{bought->items[0].name, 1}}));
+    const std::optional<Buy> rest = sweep.returnRest(*bought, false);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(Money::cents(rest->total), 0);
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*rest)) << FineAmount::text(DocumentSupport::linesTotal(*rest));
+    sweep.close(*bought, true, {});
+    faults.expectNone(sweep.documents);
+}
+
 // Long purchases of small prices: 200 to 500 lines at 0.01 to 0.05 in half cents,
 // untaxed or at 15 % on half cents, in thousandths and whole units, with a discount on
 // the purchase; partial returns of many lines first, then the rest.

@@ -44,7 +44,7 @@
 #include "utils/money.h"
 
 #include <QElapsedTimer>
-#include <QHash>
+#include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -116,6 +116,23 @@ SellItem sweptSoldLine(std::mt19937 &random, const QString &item, const QString 
     return line;
 }
 
+// A line's content as a return finds it: its item, unit, names, unit price, tax and
+// discount, exactly.
+std::string soldContent(const SellItem &l)
+{
+    char figures[80];
+    std::snprintf(figures, sizeof figures, " %.17g %.17g %.17g", l.price, l.tax, l.discount);
+    return l.item.toStdString() + " " + l.unit.toStdString() + " " + l.name.toStdString() + figures;
+}
+
+// Two lines or more of the sale are one product (item, unit and names).
+bool sharesItsProduct(const Sell &sale, qsizetype line)
+{
+    return std::count_if(sale.items.begin(), sale.items.end(), [&](const SellItem &l) {
+               return l.item == sale.items[line].item && l.unit == sale.items[line].unit && l.name == sale.items[line].name;
+           }) > 1;
+}
+
 struct SweptUnit
 {
     const QString &item, &unit;
@@ -147,6 +164,7 @@ public:
                                                           : 0;
         sale.paid = type == QLatin1String("Cash") ? total : 0;
         std::optional<Sell> sold;
+        m_ownRate = false;
         const std::string said = consoleOf([&] { sold = m_s.sales().createSale(sale); });
         if (!sold) {
             // Lines worth less than half a cent: refused as a quantity of 0 is.
@@ -160,17 +178,22 @@ public:
         return sold;
     }
 
-    // A return of so many thousandths of sold lines (by name); whether it was stored.
-    bool returnPart(const Sell &sold, const std::map<QString, qint64> &asked)
+    // So many thousandths of a sold line (its index), or of each.
+    using Asked = std::map<qsizetype, qint64>;
+
+    // A return of so many thousandths of sold lines; whether it was stored. A line is
+    // named by its content, or by its id (as the return dialog names it) where another
+    // line of the sale is the same product.
+    bool returnPart(const Sell &sold, const Asked &asked)
     {
         QList<SellItem> back;
-        for (const SellItem &line : sold.items)
-            if (const auto it = asked.find(line.name); it != asked.end()) {
-                SellItem named = line;
+        for (const auto &[i, qty] : asked) {
+            SellItem named = sold.items[i];
+            if (!sharesItsProduct(sold, i))
                 named.id.reset();
-                named.qty = FineAmount::quantity(it->second);
-                back.append(named);
-            }
+            named.qty = FineAmount::quantity(qty);
+            back.append(named);
+        }
         return storeReturn(sold, false, back, asked, false).has_value();
     }
 
@@ -188,6 +211,9 @@ public:
             return false;
         }
         ++notes;
+        for (const SellItem &line : lines)
+            for (const SellItem &soldLine : sold.items)
+                m_ownRate = m_ownRate || (soldLine.name == line.name && soldLine.rateSteps() != line.rateSteps());
         const std::string name = "sale " + sold.invoiceNo.toStdString() + " " + noted->type.toStdString() + " "
                                  + noted->invoiceNo.toStdString();
         qsizetype own = 0;
@@ -228,13 +254,15 @@ public:
     {
         const std::vector<Sell> earlier = m_s.sales().getTransactionsByOriginalSale(*sold.id);
         QList<SellItem> named;
-        std::map<QString, qint64> left;
+        Asked left;
         {
             const SaleRemains remains(sold, earlier);
             for (size_t i = 0; i < remains.lines().size(); ++i)
                 if (const qint64 l = remains.lines()[i].left(); l > 0) {
-                    left[sold.items[qsizetype(i)].name] = l;
+                    left[qsizetype(i)] = l;
                     named.append(remains.adjustedLine(qsizetype(i), FineAmount::quantity(l)));
+                    if (sharesItsProduct(sold, qsizetype(i)))
+                        named.back().id = sold.items[qsizetype(i)].id;
                 }
         }
         if (left.empty())
@@ -321,11 +349,11 @@ public:
     RestChecks::PlanTimes planTimes;
 
 private:
-    // A return of `lines` (or of everything kept): each stored line is the sold line of its
-    // name with the quantity `asked` (thousandths, by name) and the figures the sale and
-    // its notes left it.
-    std::optional<Sell> storeReturn(const Sell &sold, bool whole, const QList<SellItem> &lines,
-                                    const std::map<QString, qint64> &asked, bool isRest)
+    // A return of `lines` (or of everything kept): each stored line is a sold line of its
+    // name with the figures the sale and its notes left it, and the quantities of each
+    // content (the sold lines' as left) are those `asked`.
+    std::optional<Sell> storeReturn(const Sell &sold, bool whole, const QList<SellItem> &lines, const Asked &asked,
+                                    bool isRest)
     {
         const SaleRemains before(sold, m_s.sales().getTransactionsByOriginalSale(*sold.id));
         std::optional<Sell> back;
@@ -336,7 +364,7 @@ private:
         if (!back) {
             refused(said, sold, isRest ? "the rest" : "a partial return", isRest ? restRefusals : refusals);
             if (isRest) {
-                m_faults.check(false, "a return of the rest refused",
+                m_faults.check(false, std::string("a return of the rest refused") + (m_ownRate ? " after a note at a rate of its own" : ""),
                                [&] { return "sale " + sold.invoiceNo.toStdString() + ": " + said + saleHistoryText(m_s, sold); });
             }
             return std::nullopt;
@@ -345,25 +373,37 @@ private:
             ++partials;
         const std::string name = "sale " + sold.invoiceNo.toStdString() + " return " + back->invoiceNo.toStdString()
                                  + (isRest ? " (the rest)" : "");
-        QHash<QString, qsizetype> soldIndex;
-        for (qsizetype i = 0; i < sold.items.size(); ++i)
-            soldIndex.insert(sold.items[i].name, i);
-        std::map<QString, qint64> taken;
+        std::map<std::string, qint64> expected, taken;
+        for (const auto &[i, qty] : asked)
+            expected[soldContent(before.adjustedLine(i, 1))] += qty;
         for (const SellItem &line : back->items) {
             if (line.isRounding())
                 continue;
-            const qsizetype i = soldIndex.value(line.name, -1);
-            taken[line.name] += FineAmount::thousandths(-line.qty);
-            const std::optional<SellItem> was = i >= 0 ? std::optional<SellItem>(before.adjustedLine(i, 1)) : std::nullopt;
-            m_faults.check(was && was->item == line.item && was->unit == line.unit && was->price == line.price
-                               && was->tax == line.tax && was->discount == line.discount && line.qty < 0,
-                           "a returned line with figures other than the sold line's as the notes left it", [&] {
-                               return name + ": stored " + soldLineText(line) + ", sold line as left "
-                                      + (was ? soldLineText(*was) : std::string("none")) + saleHistoryText(m_s, sold);
-                           });
+            taken[soldContent(line)] += FineAmount::thousandths(-line.qty);
+            std::string was;
+            bool found = false;
+            for (qsizetype i = 0; i < sold.items.size(); ++i) {
+                if (sold.items[i].name != line.name)
+                    continue;
+                const SellItem unit = before.adjustedLine(i, 1);
+                was += " " + soldLineText(unit);
+                found = found
+                        || (unit.item == line.item && unit.unit == line.unit && unit.price == line.price
+                            && unit.tax == line.tax && unit.discount == line.discount);
+            }
+            m_faults.check(found && line.qty < 0, "a returned line with figures other than the sold line's as the notes left it", [&] {
+                return name + ": stored " + soldLineText(line) + ", sold lines as left:" + was + saleHistoryText(m_s, sold);
+            });
         }
-        m_faults.check(taken == asked, "a return of other quantities than asked",
-                       [&] { return name + saleHistoryText(m_s, sold); });
+        m_faults.check(taken == expected, "a return of other quantities than asked", [&] {
+            std::string text = name + ": asked";
+            for (const auto &[content, qty] : expected)
+                text += " " + std::to_string(qty) + " × " + content;
+            text += "; stored";
+            for (const auto &[content, qty] : taken)
+                text += " " + std::to_string(qty) + " × " + content;
+            return text + saleHistoryText(m_s, sold);
+        });
         const Money::Cents largest = checkRounding(sold, *back, before, -1);
         if (isRest)
             largestRestRounding = std::max(largestRestRounding, largest);
@@ -402,13 +442,16 @@ private:
         if (!beyond || wrongStep)
             return;
         ++beyondBound;
-        m_faults.check(false, "a return or note refused as beyond its bound or what is left", [&] {
+        m_faults.check(false, std::string("a return or note refused as beyond its bound or what is left")
+                                  + (m_ownRate ? " after a note at a rate of its own" : ""), [&] {
             return "sale " + sold.invoiceNo.toStdString() + ", " + what + ": " + said + saleHistoryText(m_s, sold);
         });
     }
 
     SalesStore &m_s;
     RestChecks::Faults &m_faults;
+    // The history has a note whose line is at another rate than the sold line's.
+    bool m_ownRate = false;
 };
 
 // The stock of the seeded items, to see it come back.
@@ -453,6 +496,18 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
             SellItem line = sweptSoldLine(random, u.item, u.unit, u.name, qty);
             line.name = QStringLiteral("L%1").arg(lines.size());
             line.nameEn = line.name;
+            if (!lines.isEmpty() && pick(4) == 0) {
+                // The product of the line before at another price or discount (at its rate).
+                const SellItem &before = lines.back();
+                const int rateSteps = before.rateSteps();
+                const double discount = line.discountWithTax();
+                line = SalesStore::line(before.item, before.unit, before.unitName, qty, line.price,
+                                        rateSteps > 0 ? RestChecks::typedTax(line.price, rateSteps) : 0);
+                line.name = before.name;
+                line.nameEn = before.nameEn;
+                if (discount > 0 && discount < line.priceWithTax())
+                    line = line.discountedWithTax(discount);
+            }
             lines.append(line);
         }
         const std::vector<std::pair<QString, double>> stocksBefore = sweptStocks(s);
@@ -472,19 +527,23 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         std::shuffle(steps.begin(), steps.end(), random);
         for (const int step : steps) {
             if (step == 0) {
-                std::map<QString, qint64> back;
+                SaleSweeper::Asked back;
                 for (qsizetype i = 0; i < sold->items.size(); ++i)
                     if (kept[size_t(i)] >= 2 && pick(2))
-                        back[sold->items[i].name] = 1 + pick(int(kept[size_t(i)] - 1));
+                        back[i] = 1 + pick(int(kept[size_t(i)] - 1));
                 if (back.empty() || !sweep.returnPart(*sold, back))
                     continue;
-                for (qsizetype i = 0; i < sold->items.size(); ++i)
-                    if (const auto it = back.find(sold->items[i].name); it != back.end())
-                        kept[size_t(i)] -= it->second;
+                for (const auto &[i, qty] : back)
+                    kept[size_t(i)] -= qty;
                 continue;
             }
             const qsizetype i = pick(int(sold->items.size()));
-            if (kept[size_t(i)] <= 0)
+            // What the customer kept of the line's product (its lines of the same names).
+            qint64 productKept = 0;
+            for (qsizetype j = 0; j < sold->items.size(); ++j)
+                if (sold->items[j].name == sold->items[i].name)
+                    productKept += kept[size_t(j)];
+            if (productKept <= 0)
                 continue;
             const SellItem &soldLine = sold->items[i];
             // A price move of one to two hundred cents, a half-cent note, or a part of the
@@ -493,10 +552,14 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
             const double price = size == 0   ? 0.5
                                  : size == 1 ? cents(1, 200)
                                              : std::max(0.01, Money::rounded(soldLine.price * (1 + pick(30)) / 100));
-            const qint64 qty = pick(4) == 0 ? 1 + pick(int(kept[size_t(i)])) : kept[size_t(i)];
+            const qint64 qty = pick(4) == 0 ? 1 + pick(int(productKept)) : productKept;
             SellItem note = sweptNoteLine(soldLine, FineAmount::quantity(qty), price);
             if (pick(8) == 0 && price >= 0.02)
                 note.discount = Money::rounded(price * (1 + pick(50)) / 100);
+            // Now and then at a rate of its own (0, 5, 10 or 15 %): a note made elsewhere
+            // than the note dialogs, which tax it at the line's rate.
+            if (pick(10) == 0)
+                note.tax = RestChecks::typedTax(price, 500 * pick(4));
             sweep.note(*sold, {note}, pick(2));
         }
         const std::optional<Sell> rest = sweep.returnRest(*sold, pick(2));
@@ -523,8 +586,8 @@ TEST(SaleSweep, TheRestThatGivesBackNoDiscountAddsUp)
     const std::optional<Sell> sold = sweep.sell({line}, QStringLiteral("Cash"));
     ASSERT_TRUE(sold);
     ASSERT_EQ(sold->discount, 0.02);
-    ASSERT_TRUE(sweep.returnPart(*sold, {{line.name, 1000}}));
-    ASSERT_TRUE(sweep.returnPart(*sold, {{line.name, 1000}}));
+    ASSERT_TRUE(sweep.returnPart(*sold, {{0, 1000}}));
+    ASSERT_TRUE(sweep.returnPart(*sold, {{0, 1000}}));
     const std::optional<Sell> rest = sweep.returnRest(*sold, true);
     ASSERT_TRUE(rest);
     EXPECT_EQ(Money::cents(rest->total), -99);
@@ -532,6 +595,30 @@ TEST(SaleSweep, TheRestThatGivesBackNoDiscountAddsUp)
     EXPECT_TRUE(DocumentSupport::linesAddUp(*rest)) << FineAmount::text(DocumentSupport::linesTotal(*rest)) << " / "
                                                     << FineAmount::text(DocumentSupport::linesTax(*rest)) << " / "
                                                     << FineAmount::text(DocumentSupport::linesDiscount(*rest));
+    sweep.close(*sold, true, {});
+    faults.expectNone(sweep.documents);
+}
+
+// Found by the sweep: a unit at 0.58 with 15 % tax, a credit note of 0.50 + 0.075 (0.58,
+// all of it). What the unit still comes to is exactly half a cent (0.004347826 + 0.000652174)
+// while nothing is left: the rest gives back 0.00, and its lines, its rounding line among
+// them, add up to that.
+TEST(SaleSweep, TheRestOfHalfACentAfterACreditOfEverythingAddsUp)
+{
+    SalesStore s;
+    RestChecks::Faults faults;
+    SaleSweeper sweep(s, faults);
+    SellItem line = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 0);
+    line.setPriceWithTax(0.58, 15);
+    line.name = line.nameEn.emplace(QStringLiteral("L0"));
+    const std::optional<Sell> sold = sweep.sell({line}, QStringLiteral("Cash"));
+    ASSERT_TRUE(sold);
+    ASSERT_EQ(sold->total, 0.58);
+    ASSERT_TRUE(sweep.note(*sold, {sweptNoteLine(sold->items[0], 1, 0.5)}, true));
+    const std::optional<Sell> rest = sweep.returnRest(*sold, true);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(Money::cents(rest->total), 0);
+    EXPECT_TRUE(DocumentSupport::linesAddUp(*rest)) << FineAmount::text(DocumentSupport::linesTotal(*rest));
     sweep.close(*sold, true, {});
     faults.expectNone(sweep.documents);
 }
@@ -579,15 +666,14 @@ TEST(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
         std::shuffle(steps.begin(), steps.end(), random);
         for (const int step : steps) {
             if (step == 0) {
-                std::map<QString, qint64> back;
+                SaleSweeper::Asked back;
                 for (qsizetype i = 0; i < sold->items.size(); ++i)
                     if (kept[size_t(i)] >= 2 && pick(3) == 0)
-                        back[sold->items[i].name] = 1 + pick(int(kept[size_t(i)] - 1));
+                        back[i] = 1 + pick(int(kept[size_t(i)] - 1));
                 if (back.empty() || !sweep.returnPart(*sold, back))
                     continue;
-                for (qsizetype i = 0; i < sold->items.size(); ++i)
-                    if (const auto it = back.find(sold->items[i].name); it != back.end())
-                        kept[size_t(i)] -= it->second;
+                for (const auto &[i, qty] : back)
+                    kept[size_t(i)] -= qty;
                 continue;
             }
             // A note over a tenth of the products kept: half a cent or a cent a unit, now
