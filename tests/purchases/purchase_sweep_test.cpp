@@ -40,7 +40,7 @@
 #include "utils/tax.h"
 
 #include <QElapsedTimer>
-#include <QHash>
+#include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -112,6 +112,24 @@ BuyItem sweptBoughtLine(std::mt19937 &random, const QString &item, const QString
     return PurchaseStore::line(item, unit, QString::fromLatin1(unitName), qty, price, tax);
 }
 
+// A line's content as a return finds it: its item, unit, names, unit price and tax,
+// exactly.
+std::string boughtContent(const BuyItem &l)
+{
+    char figures[60];
+    std::snprintf(figures, sizeof figures, " %.17g %.17g", l.price, l.tax);
+    return l.item.toStdString() + " " + l.unit.toStdString() + " " + l.name.toStdString() + figures;
+}
+
+// Two lines or more of the purchase are one product (item, unit and names).
+bool sharesItsBoughtProduct(const Buy &purchase, qsizetype line)
+{
+    const BuyItem &it = purchase.items[line];
+    return std::count_if(purchase.items.begin(), purchase.items.end(), [&](const BuyItem &l) {
+               return l.item == it.item && l.unit == it.unit && l.name == it.name;
+           }) > 1;
+}
+
 struct BoughtUnit
 {
     const QString &item, &unit;
@@ -152,17 +170,22 @@ public:
         return bought;
     }
 
-    // A return of so many thousandths of bought lines (by name); whether it was stored.
-    bool returnPart(const Buy &bought, const std::map<QString, qint64> &asked)
+    // So many thousandths of a bought line (its index), or of each.
+    using Asked = std::map<qsizetype, qint64>;
+
+    // A return of so many thousandths of bought lines; whether it was stored. A line is
+    // named by its content, or by its id (as the return dialog names it) where another
+    // line of the purchase is the same product.
+    bool returnPart(const Buy &bought, const Asked &asked)
     {
         QList<BuyItem> back;
-        for (const BuyItem &line : bought.items)
-            if (const auto it = asked.find(line.name); it != asked.end()) {
-                BuyItem named = line;
+        for (const auto &[i, qty] : asked) {
+            BuyItem named = bought.items[i];
+            if (!sharesItsBoughtProduct(bought, i))
                 named.id.reset();
-                named.qty = FineAmount::quantity(it->second);
-                back.append(named);
-            }
+            named.qty = FineAmount::quantity(qty);
+            back.append(named);
+        }
         return storeReturn(bought, false, back, asked, false).has_value();
     }
 
@@ -172,14 +195,16 @@ public:
     {
         const std::vector<Buy> earlier = storedReturns(m_s, bought);
         QList<BuyItem> named;
-        std::map<QString, qint64> left;
+        Asked left;
         {
             const PurchaseRemains remains(bought, earlier);
             whole = whole && !remains.returnedBefore();
             for (size_t i = 0; i < remains.lines().size(); ++i)
                 if (const qint64 l = remains.lines()[i].left(); l > 0) {
-                    left[bought.items[qsizetype(i)].name] = l;
+                    left[qsizetype(i)] = l;
                     named.append(remains.boughtLine(qsizetype(i), FineAmount::quantity(l)));
+                    if (sharesItsBoughtProduct(bought, qsizetype(i)))
+                        named.back().id = bought.items[qsizetype(i)].id;
                 }
         }
         if (left.empty())
@@ -264,7 +289,7 @@ private:
     // of its name with the quantity `asked` (thousandths, by name) and the figures it was
     // bought at.
     std::optional<Buy> storeReturn(const Buy &bought, bool whole, const QList<BuyItem> &lines,
-                                   const std::map<QString, qint64> &asked, bool isRest)
+                                   const Asked &asked, bool isRest)
     {
         const PurchaseRemains before(bought, storedReturns(m_s, bought));
         std::optional<Buy> back;
@@ -284,25 +309,35 @@ private:
             ++partials;
         const std::string name = "purchase " + bought.invoiceNo.toStdString() + " return " + back->invoiceNo.toStdString()
                                  + (isRest ? " (the rest)" : "");
-        QHash<QString, qsizetype> boughtIndex;
-        for (qsizetype i = 0; i < bought.items.size(); ++i)
-            boughtIndex.insert(bought.items[i].name, i);
-        std::map<QString, qint64> taken;
+        std::map<std::string, qint64> expected, taken;
+        for (const auto &[i, qty] : asked)
+            expected[boughtContent(before.boughtLine(i, 1))] += qty;
         for (const BuyItem &line : back->items) {
             if (line.isRounding())
                 continue;
-            const qsizetype i = boughtIndex.value(line.name, -1);
-            taken[line.name] += std::llabs(FineAmount::thousandths(line.qty));
-            const std::optional<BuyItem> was = i >= 0 ? std::optional<BuyItem>(before.boughtLine(i, 1)) : std::nullopt;
-            m_faults.check(was && was->item == line.item && was->unit == line.unit && was->price == line.price
-                               && was->tax == line.tax,
-                           "a returned line with figures other than the bought line's", [&] {
-                               return name + ": stored " + boughtLineText(line) + ", bought "
-                                      + (was ? boughtLineText(*was) : std::string("none")) + purchaseHistoryText(m_s, bought);
-                           });
+            taken[boughtContent(line)] += std::llabs(FineAmount::thousandths(line.qty));
+            std::string was;
+            bool found = false;
+            for (qsizetype i = 0; i < bought.items.size(); ++i) {
+                if (bought.items[i].name != line.name)
+                    continue;
+                const BuyItem unit = before.boughtLine(i, 1);
+                was += " " + boughtLineText(unit);
+                found = found || (unit.item == line.item && unit.unit == line.unit && unit.price == line.price && unit.tax == line.tax);
+            }
+            m_faults.check(found, "a returned line with figures other than the bought line's", [&] {
+                return name + ": stored " + boughtLineText(line) + ", bought:" + was + purchaseHistoryText(m_s, bought);
+            });
         }
-        m_faults.check(taken == asked, "a return of other quantities than asked",
-                       [&] { return name + purchaseHistoryText(m_s, bought); });
+        m_faults.check(taken == expected, "a return of other quantities than asked", [&] {
+            std::string text = name + ": asked";
+            for (const auto &[content, qty] : expected)
+                text += " " + std::to_string(qty) + " × " + content;
+            text += "; stored";
+            for (const auto &[content, qty] : taken)
+                text += " " + std::to_string(qty) + " × " + content;
+            return text + purchaseHistoryText(m_s, bought);
+        });
         const Money::Cents largest = RestChecks::checkRoundingLines(
             m_faults, name, back->items, 1, RestChecks::withOneMore(before.history()), purchaseRounding);
         for (const BuyItem &line : back->items)
@@ -352,15 +387,14 @@ template <typename Pick>
 void returnParts(PurchaseSweeper &sweep, const Buy &bought, std::vector<qint64> &kept, int most, int oneIn, Pick pick)
 {
     for (int step = most; step > 0; --step) {
-        std::map<QString, qint64> back;
+        PurchaseSweeper::Asked back;
         for (qsizetype i = 0; i < bought.items.size(); ++i)
             if (kept[size_t(i)] >= 2 && pick(oneIn) == 0)
-                back[bought.items[i].name] = 1 + pick(int(kept[size_t(i)] - 1));
+                back[i] = 1 + pick(int(kept[size_t(i)] - 1));
         if (back.empty() || !sweep.returnPart(bought, back))
             continue;
-        for (qsizetype i = 0; i < bought.items.size(); ++i)
-            if (const auto it = back.find(bought.items[i].name); it != back.end())
-                kept[size_t(i)] -= it->second;
+        for (const auto &[i, qty] : back)
+            kept[size_t(i)] -= qty;
     }
 }
 
@@ -384,6 +418,15 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
             BuyItem line = sweptBoughtLine(random, u.item, u.unit, u.name, qty);
             line.name = QStringLiteral("L%1").arg(lines.size());
             line.nameEn = line.name;
+            if (!lines.isEmpty() && pick(4) == 0) {
+                // The product of the line before at another price and tax.
+                const BuyItem &before = lines.back();
+                line.item = before.item;
+                line.unit = before.unit;
+                line.unitName = before.unitName;
+                line.name = before.name;
+                line.nameEn = before.nameEn;
+            }
             lines.append(line);
         }
         const std::vector<std::pair<QString, double>> stocksBefore = boughtStocks(s);
@@ -421,9 +464,8 @@ TEST(PurchaseSweep, TheRestThatGivesBackOnlyTaxAddsUp)
     ASSERT_TRUE(bought);
     ASSERT_EQ(bought->total, 0.05);
     ASSERT_EQ(bought->tax, 0.01);
-    const QString name = bought->items[0].name;
-    ASSERT_TRUE(sweep.returnPart(*bought, {{name, 402}}));
-    ASSERT_TRUE(sweep.returnPart(*bought, {{name, 305}}));
+    ASSERT_TRUE(sweep.returnPart(*bought, {{0, 402}}));
+    ASSERT_TRUE(sweep.returnPart(*bought, {{0, 305}}));
     const std::optional<Buy> rest = sweep.returnRest(*bought, false);
     ASSERT_TRUE(rest);
     EXPECT_EQ(Money::cents(rest->total), 0);
@@ -447,7 +489,7 @@ TEST(PurchaseSweep, TheRestOfHalfACentWhenNothingIsLeftAddsUp)
         sweep.buy({PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0.002, 5)}, QStringLiteral("Cash"), 0);
     ASSERT_TRUE(bought);
     ASSERT_EQ(bought->total, 0.01);
-    ASSERT_TRUE(sweep.returnPart(*bought, {{bought->items[0].name, 1}}));
+    ASSERT_TRUE(sweep.returnPart(*bought, {{0, 1}}));
     const std::optional<Buy> rest = sweep.returnRest(*bought, false);
     ASSERT_TRUE(rest);
     EXPECT_EQ(Money::cents(rest->total), 0);
