@@ -149,8 +149,14 @@ public:
     // cent), its header as the purchase entry makes it; none where it is refused.
     std::optional<Buy> buy(const QList<BuyItem> &lines, const QString &type, int percent)
     {
+        return buyAt(lines, type, percent > 0 ? Money::rounded(BuyItemList::totalNet(lines) * percent / 100) : 0.0);
+    }
+
+    // The same with a discount of so much.
+    std::optional<Buy> buyAt(const QList<BuyItem> &lines, const QString &type, double discount)
+    {
         Buy purchase = m_s.purchase(type, lines);
-        purchase.discount = percent > 0 ? Money::rounded(BuyItemList::totalNet(lines) * percent / 100) : 0.0;
+        purchase.discount = discount;
         const BuyItemList::Header header = BuyItemList::header(lines, purchase.discount, purchase.type);
         purchase.tax = header.tax;
         purchase.total = header.total;
@@ -494,6 +500,30 @@ TEST(PurchaseSweep, TheRestOfHalfACentWhenNothingIsLeftAddsUp)
     ASSERT_TRUE(rest);
     EXPECT_EQ(Money::cents(rest->total), 0);
     EXPECT_TRUE(DocumentSupport::linesAddUp(*rest)) << FineAmount::text(DocumentSupport::linesTotal(*rest));
+    sweep.close(*bought, true, {});
+    faults.expectNone(sweep.documents);
+}
+
+// Found by the sweep: 1.146 at 0.03 + 0.0045 and 0.6 at 0.76 with a discount of 0.07
+// (0.42); 0.475 and 0.579 back (0.40, a discount of 0.06), which leaves 0.02 and 0.01 of
+// the discount. A return of 0.574 and 0.020 (not all that is left) takes a discount share
+// of 0.0046, 0.00 to the cent, and comes to 0.035: it gives back the 0.02 left, its
+// rounding line carrying the rest, and is not refused for the cents its share rounds off.
+TEST(PurchaseSweep, APartialReturnWhoseDiscountShareRoundsAwayIsCappedNotRefused)
+{
+    PurchaseStore s;
+    RestChecks::Faults faults;
+    PurchaseSweeper sweep(s, faults);
+    QList<BuyItem> lines = {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1.146, 0.03, 0.0045),
+                            PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 0.6, 0.76)};
+    lines[0].name = lines[0].nameEn.emplace(QStringLiteral("L0"));
+    lines[1].name = lines[1].nameEn.emplace(QStringLiteral("L1"));
+    const std::optional<Buy> bought = sweep.buyAt(lines, QStringLiteral("E-Payment"), 0.07);
+    ASSERT_TRUE(bought);
+    ASSERT_EQ(bought->total, 0.42);
+    ASSERT_TRUE(sweep.returnPart(*bought, {{0, 475}, {1, 579}}));
+    EXPECT_TRUE(sweep.returnPart(*bought, {{0, 574}, {1, 20}}));
+    sweep.returnRest(*bought, false);
     sweep.close(*bought, true, {});
     faults.expectNone(sweep.documents);
 }

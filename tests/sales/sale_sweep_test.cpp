@@ -206,14 +206,16 @@ public:
             noted = credit ? m_s.sales().createCreditNote(lines, *sold.id, QString(), QStringLiteral("clerk"), QStringLiteral("Clerk"))
                            : m_s.sales().createDebitNote(lines, *sold.id, QString(), QStringLiteral("clerk"), QStringLiteral("Clerk"));
         });
+        bool ownRate = false;
+        for (const SellItem &line : lines)
+            for (const SellItem &soldLine : sold.items)
+                ownRate = ownRate || (soldLine.name == line.name && soldLine.rateSteps() != line.rateSteps());
         if (!noted) {
-            refused(said, sold, credit ? "a credit note" : "a debit note", refusals);
+            refused(said, sold, credit ? "a credit note" : "a debit note", refusals, ownRate);
             return false;
         }
         ++notes;
-        for (const SellItem &line : lines)
-            for (const SellItem &soldLine : sold.items)
-                m_ownRate = m_ownRate || (soldLine.name == line.name && soldLine.rateSteps() != line.rateSteps());
+        m_ownRate = m_ownRate || ownRate;
         const std::string name = "sale " + sold.invoiceNo.toStdString() + " " + noted->type.toStdString() + " "
                                  + noted->invoiceNo.toStdString();
         qsizetype own = 0;
@@ -428,7 +430,8 @@ private:
     // A refused step: counted by what it said. A refusal for a rounding beyond its bound
     // is a fault of the stored documents, and so is a refund refused as beyond what is
     // left, unless the step was refused for what it asks too.
-    void refused(const std::string &said, const Sell &sold, const char *what, RestChecks::Refusals &into)
+    void refused(const std::string &said, const Sell &sold, const char *what, RestChecks::Refusals &into,
+                 bool ownRate = false)
     {
         into.add(said);
         const bool beyond = said.find("roundings of its documents") != std::string::npos
@@ -443,7 +446,7 @@ private:
             return;
         ++beyondBound;
         m_faults.check(false, std::string("a return or note refused as beyond its bound or what is left")
-                                  + (m_ownRate ? " after a note at a rate of its own" : ""), [&] {
+                                  + (m_ownRate || ownRate ? " with or after a note at a rate of its own" : ""), [&] {
             return "sale " + sold.invoiceNo.toStdString() + ", " + what + ": " + said + saleHistoryText(m_s, sold);
         });
     }
