@@ -3,10 +3,12 @@
 // ones, their tax typed as the net price × the rate so that it lands on half cents, as the
 // purchase screen makes it when a price is typed over a line, or split from a price with
 // tax; unit figures from 0.01 to 10^9; a thousandth or two of a unit, fractions and whole
-// units; a discount on the purchase half the time), up to three partial returns, then the
-// return of the rest (the whole purchase at once now and then where nothing came back
-// yet). A long history: a purchase of 200 to 500 lines priced 0.01 to 0.05 in half cents
-// with a discount, partial returns of many lines, then the rest. On every document stored:
+// units; now and then a line of the product of the line before at another price; a
+// discount on the purchase half the time), up to three partial returns, then the return of
+// the rest (the whole purchase at once now and then where nothing came back yet; lines
+// named by id where a product has two, as the return dialog names them). A long history:
+// a purchase of 200 to 500 lines priced 0.01 to 0.05 in half cents with a discount,
+// partial returns of many lines, then the rest. On every document stored:
 // - its lines add up to its header in total and tax (BuyItemList::exactHeader with the
 //   document's discount, each figure rounded once), its rounding line among them;
 // - a return's lines are the bought lines it takes, each with exactly the unit price and
@@ -40,9 +42,9 @@
 #include "utils/tax.h"
 
 #include <QElapsedTimer>
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>

@@ -2,11 +2,13 @@
 // sale of one to four lines (every payment type; untaxed lines and taxed ones, their tax
 // typed as the net price × the rate so that it lands on half cents (0.15 at 15 % is
 // 0.0225), or split from a price with tax; unit figures from 0.01 to 10^9; a thousandth or
-// two of a unit, fractions and whole units; line discounts), then up to three partial
+// two of a unit, fractions and whole units; line discounts; now and then a line of the
+// product of the line before at another price or discount), then up to three partial
 // returns and up to three credit or debit notes in a random order (a note's tax is its
 // price at the line's rate, so half cents come often; now and then a note of part of the
-// units kept, spread over them, or with a discount of its own), then the return of the
-// rest, whole or named line by line. A long history: a sale of 200 to 500 lines priced
+// units kept, spread over them, with a discount of its own, or at a rate of its own),
+// then the return of the rest, whole or named line by line (by id where a product has two
+// lines, as the return dialog names them). A long history: a sale of 200 to 500 lines priced
 // 0.01 to 0.05 in half cents, notes over many lines and partial returns first, then the
 // rest. On every document stored:
 // - its lines add up to its header in total, tax and discount (each rounded once from
@@ -44,9 +46,9 @@
 #include "utils/money.h"
 
 #include <QElapsedTimer>
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
