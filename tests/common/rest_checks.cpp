@@ -132,10 +132,6 @@ std::string linesMissKind(const std::vector<HeaderFigure> &figures)
            + ")";
 }
 
-bool wholeCents(double figure)
-{
-    return std::isfinite(figure) && double(Money::cents(figure)) / 100.0 == figure;
-}
 
 std::string PlanTimes::text() const
 {

@@ -94,19 +94,17 @@ struct HeaderFigure
 // on its header: total)".
 std::string linesMissKind(const std::vector<HeaderFigure> &figures);
 
-// A unit figure of a rounding line is a whole number of cents, as the double nearest it.
-bool wholeCents(double figure);
 // The rounding lines of one stored document: at most one; its quantity `qty` (1, or −1 on
-// a sale return, whose lines are stored below zero); each of its figures (`differences`
-// of the line: amount with tax, tax, discount) a whole number of cents, within `bound`
-// (what the document's history, the document itself included, can leave). Gives the
-// largest of its differences in cents (0 without one) for the summary.
+// a sale return, whose lines are stored below zero); what it carries (`differences` of
+// the line: amount with tax, tax, discount, exact) half a cent at least where it carries
+// anything, and within `bound`. Gives the largest of its differences, rounded to the cent
+// (0 without one), for the summary.
 template <typename Line, typename DifferencesOf>
 Money::Cents checkRoundingLines(Faults &faults, const std::string &document, const QList<Line> &lines, double qty,
                                 const RoundingLine::Bound &bound, DifferencesOf differencesOf)
 {
     int count = 0;
-    Money::Cents largest = 0;
+    FineAmount::Fine largest = 0;
     for (const Line &line : lines) {
         if (!line.isRounding())
             continue;
@@ -119,20 +117,32 @@ Money::Cents checkRoundingLines(Faults &faults, const std::string &document, con
         };
         faults.check(line.qty == qty, "a rounding line whose quantity is not 1 (−1 on a sale return)", example);
         const RoundingLine::Differences d = differencesOf(line);
-        faults.check(d.value != 0 || d.tax != 0 || d.discount != 0, "a rounding line that carries nothing", example);
+        faults.check(!d.isZero(), "a rounding line that carries nothing", example);
+        bool halfCent = false;
+        for (const FineAmount::Fine f : {d.value, d.tax, d.discount}) {
+            const FineAmount::Fine magnitude = f < 0 ? -f : f;
+            halfCent = halfCent || magnitude >= FineAmount::kPerCent / 2;
+            largest = std::max(largest, magnitude);
+        }
+        faults.check(halfCent, "a rounding line of less than half a cent", example);
         faults.check(RoundingLine::withinBound(d, bound), "a rounding line beyond its bound", example);
-        largest = std::max({largest, std::llabs(d.value), std::llabs(d.tax), std::llabs(d.discount)});
     }
     faults.check(count <= 1, "a document with more than one rounding line",
                  [&] { return document + ": " + std::to_string(count) + " rounding lines"; });
-    return largest;
+    return FineAmount::cents(largest);
 }
 
-// The bound a document stored next in a history is held to: what the history so far
-// (DocumentRemains::history) can leave, with one more document.
-inline RoundingLine::Bound withOneMore(RoundingLine::Bound history)
+// The bound a document stored next in a history is held to, worked out from outside:
+// what the history so far can leave (half a cent a document, DocumentRemains::history),
+// with one more document, and the slack of what everything held comes to at its lines'
+// figures (`kept`) against what the documents' lines left held (`held`).
+template <typename Exact> RoundingLine::Bound withOneMore(RoundingLine::Bound history, const Exact &held, const Exact &kept)
 {
     ++history.documents;
+    const auto apart = [](FineAmount::Fine a, FineAmount::Fine b) { return a < b ? b - a : a - b; };
+    history.slackValue = apart(held.value, kept.value);
+    history.slackTax = apart(held.tax, kept.tax);
+    history.slackDiscount = apart(held.discount, kept.discount);
     return history;
 }
 

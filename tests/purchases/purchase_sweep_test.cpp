@@ -90,7 +90,19 @@ std::string purchaseHistoryText(PurchaseStore &s, const Buy &bought)
 // What a purchase document's rounding line carries: its price is the net, its tax the tax.
 RoundingLine::Differences purchaseRounding(const BuyItem &line)
 {
-    return {Money::cents(line.price) + Money::cents(line.tax), Money::cents(line.tax), 0};
+    const BuyItem::Figures f = line.figures();
+    return {f.value(), f.tax, 0};
+}
+
+// What everything left of a purchase comes to at its bought figures, with the discount left.
+DocumentRemains::Exact keptOf(const PurchaseRemains &remains)
+{
+    QList<BuyItem> all;
+    for (size_t i = 0; i < remains.lines().size(); ++i)
+        if (remains.lines()[i].left() > 0)
+            all.append(remains.boughtLine(qsizetype(i), FineAmount::quantity(remains.lines()[i].left())));
+    const BuyItemList::Exact e = BuyItemList::exactHeader(all, FineAmount::ofCents(remains.left().discount));
+    return {e.total, e.tax, e.discount};
 }
 
 // A purchase's line of `qty` units at a unit figure: untaxed, taxed with its tax typed as
@@ -347,11 +359,8 @@ private:
             return text + purchaseHistoryText(m_s, bought);
         });
         const Money::Cents largest = RestChecks::checkRoundingLines(
-            m_faults, name, back->items, 1, RestChecks::withOneMore(before.history()), purchaseRounding);
-        for (const BuyItem &line : back->items)
-            if (line.isRounding())
-                m_faults.check(RestChecks::wholeCents(line.price) && RestChecks::wholeCents(line.tax),
-                               "a rounding line of other than whole cents", [&] { return name + ": " + boughtLineText(line); });
+            m_faults, name, back->items, 1, RestChecks::withOneMore(before.history(), before.held(), keptOf(before)),
+            purchaseRounding);
         largestRounding = std::max(largestRounding, largest);
         if (isRest)
             largestRestRounding = std::max(largestRestRounding, largest);

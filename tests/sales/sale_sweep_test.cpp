@@ -85,8 +85,10 @@ std::string saleHistoryText(SalesStore &s, const Sell &sold)
 // less the discount is the net).
 RoundingLine::Differences saleRounding(const SellItem &line)
 {
-    return {Money::cents(line.price) - Money::cents(line.discount) + Money::cents(line.tax), Money::cents(line.tax),
-            Money::cents(line.discount)};
+    // Its figures, signed as a refund's lines before the document's sign.
+    const SellItem::Figures f = line.figures();
+    const int sign = line.qty < 0 ? -1 : 1;
+    return {sign * f.value(), sign * f.tax, sign * f.discount};
 }
 
 // A sale's line of `qty` units at a unit figure: untaxed, taxed with its tax typed as the
@@ -419,12 +421,9 @@ private:
         const std::string name = "sale " + sold.invoiceNo.toStdString() + " " + document.type.toStdString() + " "
                                  + document.invoiceNo.toStdString();
         const Money::Cents largest = RestChecks::checkRoundingLines(
-            m_faults, name, document.items, qty, RestChecks::withOneMore(before.history()), saleRounding);
-        for (const SellItem &line : document.items)
-            if (line.isRounding())
-                m_faults.check(RestChecks::wholeCents(line.price) && RestChecks::wholeCents(line.tax)
-                                   && RestChecks::wholeCents(line.discount),
-                               "a rounding line of other than whole cents", [&] { return name + ": " + soldLineText(line); });
+            m_faults, name, document.items, qty,
+            RestChecks::withOneMore(before.history(), before.held(), SaleRemains::own(before.wholeReturnLines())),
+            saleRounding);
         largestRounding = std::max(largestRounding, largest);
         return largest;
     }
