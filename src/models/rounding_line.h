@@ -56,13 +56,13 @@ BuyItem purchaseLine(const Differences &d);
 
 // What the roundings of a document's history can leave, in billionths: half a cent for
 // each document of it (the sale or purchase, each return and note stored against it, and
-// the document itself), in amount, tax and discount; and the slack of roundings below a
-// cent that a line's figures carry (`slack*`): a note's move spread over the units kept
-// is a unit figure rounded to the billionth (half a billionth of each unit it moved), a
-// line's rate is its tax over its price rounded to a hundredth of a percent (what that
-// moves its tax and its discount's tax by, where notes at another rate left its tax
-// off a whole hundredth), and, for the document that ends what is left, what the original
-// document's own header stood apart from its lines beyond its half cent.
+// the document itself), in amount, tax and discount; and the slack (`slack*`) of what
+// everything still held comes to at the unit figures its lines now carry against what
+// the documents' own lines left held: roundings below a cent of those figures (a note's
+// move spread over the units kept is a unit figure rounded to the billionth, a line's
+// rate is its tax over its price rounded to a hundredth of a percent, a purchase's
+// discount is shared out to the cent), and, for the document that ends what is left, how
+// far the original document's own header stood from its lines beyond its half cent.
 struct Bound
 {
     int documents = 0;

@@ -8,25 +8,13 @@
 #include "utils/money.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <sstream>
 
 namespace RestChecks {
-
-namespace {
-
-std::string figures(const UnitFigures &l)
-{
-    std::ostringstream out;
-    out.precision(10);
-    out << l.name.toStdString() << " qty " << l.qty << " price " << l.price << " tax " << l.tax << " net " << l.net
-        << " with tax " << l.withTax;
-    return out.str();
-}
-
-} // namespace
 
 void Faults::check(bool holds, const std::string &kind, const std::function<std::string()> &example)
 {
@@ -37,34 +25,10 @@ void Faults::check(bool holds, const std::string &kind, const std::function<std:
         k.first = example();
 }
 
-void Faults::expectNone(int documents) const
+void Faults::expectNone(long documents) const
 {
     for (const auto &[kind, k] : m_kinds)
         ADD_FAILURE() << kind << ": " << k.count << " times in " << documents << " documents; the first: " << k.first;
-}
-
-void checkRest(Faults &faults, const std::string &document, const std::vector<UnitFigures> &given,
-               const std::vector<UnitFigures> &returned)
-{
-    for (const UnitFigures &back : returned) {
-        const auto from = std::find_if(given.begin(), given.end(), [&](const UnitFigures &g) { return g.name == back.name; });
-        faults.check(from != given.end(), "a returned line that the document does not have",
-                     [&] { return document + " " + figures(back); });
-        if (from == given.end())
-            continue;
-        const auto example = [&] { return document + "\n  given    " + figures(*from) + "\n  returned " + figures(back); };
-        faults.check(from->tax != 0 || back.tax == 0, "an untaxed line returned with tax", example);
-        faults.check(back.price >= 0 && back.tax >= 0 && back.net >= 0, "a price or tax below zero", example);
-    }
-}
-
-bool discountMayStayApart(const std::vector<UnitFigures> &returned)
-{
-    double carried = 0;
-    for (const UnitFigures &l : returned)
-        if (l.price > l.net)
-            carried += l.qty * std::min(0.005, 0.01 * l.price);
-    return carried < 0.01;
 }
 
 int sweepSize(int fallback)
@@ -79,10 +43,10 @@ unsigned sweepSeed(unsigned fallback)
     return asked && std::atoi(asked) > 0 ? unsigned(std::atoi(asked)) : fallback;
 }
 
-double sweptNeed(double lines, double header)
+int longSweepSize(int fallback)
 {
-    const double cent = Money::rounded(std::abs(header));
-    return std::clamp(std::abs(lines), cent - 0.005, cent + 0.005) - std::abs(lines);
+    const char *asked = std::getenv("SARVO_SWEEP_LONG_HISTORIES");
+    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : sweepSize(fallback);
 }
 
 std::string sweptPrecise(double x)
@@ -90,13 +54,6 @@ std::string sweptPrecise(double x)
     char text[40];
     std::snprintf(text, sizeof text, "%.12g", x);
     return text;
-}
-
-double randomQuantity(std::mt19937 &random)
-{
-    if (std::uniform_int_distribution<int>(0, 5)(random) == 0)
-        return std::uniform_int_distribution<int>(1, 5)(random);
-    return std::uniform_int_distribution<int>(1, 333)(random) / 1000.0;
 }
 
 double randomUnitFigure(std::mt19937 &random)
@@ -113,21 +70,34 @@ double typedTax(double price, int rateSteps)
     return FineAmount::toDouble(SellItem::taxAt(FineAmount::of(price), rateSteps));
 }
 
-void checkRefunds(Faults &faults, const std::string &history, const std::vector<Moved> &documents)
+void checkRefunds(Faults &faults, const std::string &history, const std::vector<Moved> &documents, bool ended)
 {
-    Money::Cents charged = 0, refunded = 0, taxCharged = 0, taxRefunded = 0;
-    for (const Moved &d : documents) {
-        (d.amount < 0 ? refunded : charged) += std::abs(d.amount);
-        (d.amount < 0 ? taxRefunded : taxCharged) += std::abs(d.tax);
-        faults.check(refunded <= charged, "a refund beyond what was charged and left", [&] {
-            return history + ": " + d.name + " brings the refunds to " + Money::text(refunded).toStdString()
-                   + " of " + Money::text(charged).toStdString();
+    struct Figure
+    {
+        const char *name;
+        Money::Cents Moved::*cents;
+        Money::Cents charged = 0, refunded = 0;
+    };
+    Figure figures[] = {{"amount", &Moved::amount}, {"tax", &Moved::tax}, {"discount", &Moved::discount}};
+    for (const Moved &d : documents)
+        for (Figure &f : figures) {
+            (d.refund ? f.refunded : f.charged) += std::llabs(d.*f.cents);
+            faults.check(f.refunded <= f.charged, std::string("a refund of more ") + f.name + " than was charged and left",
+                         [&] {
+                             return history + ": " + d.name + " brings the " + f.name + " given back to "
+                                    + Money::text(f.refunded).toStdString() + " of " + Money::text(f.charged).toStdString();
+                         });
+        }
+    if (!ended)
+        return;
+    for (const Figure &f : figures)
+        faults.check(f.refunded == f.charged, std::string("refunds that do not end at the ") + f.name + " charged", [&] {
+            std::string text = history + ": " + f.name + " charged " + Money::text(f.charged).toStdString()
+                               + ", given back " + Money::text(f.refunded).toStdString() + ";";
+            for (const Moved &d : documents)
+                text += " " + d.name + " " + Money::text(d.*f.cents).toStdString();
+            return text;
         });
-        faults.check(taxRefunded <= taxCharged, "a refund of more tax than was charged and left", [&] {
-            return history + ": " + d.name + " brings the tax given back to "
-                   + Money::text(taxRefunded).toStdString() + " of " + Money::text(taxCharged).toStdString();
-        });
-    }
 }
 
 void checkThousandths(Faults &faults, const std::string &what, double figure)
@@ -149,22 +119,80 @@ void checkStocksCameBack(Faults &faults, const std::string &history, const std::
     }
 }
 
-double randomPart(std::mt19937 &random, double qty)
+std::string linesMissKind(const std::vector<HeaderFigure> &figures)
 {
-    const int thousandths = int(std::lround(qty * 1000));
-    if (thousandths <= 1)
-        return qty;
-    // Now and then a thousandth or two stay, as on the scale's last gram.
-    if (thousandths > 2 && std::uniform_int_distribution<int>(0, 2)(random) == 0)
-        return (thousandths - std::uniform_int_distribution<int>(1, 2)(random)) / 1000.0;
-    return std::uniform_int_distribution<int>(1, thousandths - 1)(random) / 1000.0;
+    std::string missed, zero;
+    for (const HeaderFigure &f : figures) {
+        if (f.lines != f.header)
+            missed += std::string(missed.empty() ? "" : ", ") + f.name;
+        if (f.header == 0)
+            zero += std::string(zero.empty() ? "" : ", ") + f.name;
+    }
+    return "a document whose lines do not add up to it (" + missed + "; 0.00 on its header: " + (zero.empty() ? "none" : zero)
+           + ")";
 }
 
-double randomPrice(std::mt19937 &random)
+
+std::string PlanTimes::text() const
 {
-    if (std::uniform_int_distribution<int>(0, 3)(random) == 0)
-        return std::uniform_int_distribution<int>(5, 100)(random) / 100.0;
-    return std::uniform_int_distribution<int>(50, 12000)(random) / 100.0;
+    if (m_times.empty())
+        return "no rest timed";
+    std::vector<double> sorted = m_times;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    char text[120];
+    std::snprintf(text, sizeof text, "longest %.3f ms, median %.3f ms over %zu rests", sorted.back(), median, n);
+    return text;
+}
+
+void Refusals::add(const std::string &said)
+{
+    // The message after "Validation Error - table[id]: ", its figures and the lines'
+    // names ("L12") left out.
+    std::string message = said;
+    if (const size_t at = message.find("]: "); at != std::string::npos)
+        message = message.substr(at + 3);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    std::string kind;
+    for (size_t i = 0; i < message.size(); ++i) {
+        const char c = message[i];
+        const bool digit = std::isdigit(static_cast<unsigned char>(c));
+        const bool inFigure = digit || ((c == '.' || c == ',' || c == '-') && i + 1 < message.size()
+                                        && std::isdigit(static_cast<unsigned char>(message[i + 1])) && !kind.empty()
+                                        && kind.back() == '#');
+        if (inFigure) {
+            if (kind.empty() || kind.back() != '#')
+                kind += '#';
+            continue;
+        }
+        kind += c;
+    }
+    if (kind.size() > 160)
+        kind = kind.substr(0, 160) + "...";
+    ++m_kinds[kind.empty() ? std::string("(nothing said)") : kind];
+}
+
+long Refusals::count() const
+{
+    long n = 0;
+    for (const auto &[kind, count] : m_kinds)
+        n += count;
+    return n;
+}
+
+std::string Refusals::text() const
+{
+    if (m_kinds.empty())
+        return "none";
+    std::ostringstream out;
+    bool first = true;
+    for (const auto &[kind, count] : m_kinds) {
+        out << (first ? "" : "; ") << count << " × \"" << kind << "\"";
+        first = false;
+    }
+    return out.str();
 }
 
 } // namespace RestChecks

@@ -74,8 +74,11 @@ DocumentRemains::Refund DocumentRemains::Exact::cents() const
 }
 
 DocumentRemains::Settlement DocumentRemains::settlement(const Exact &own, const Refund &refund, bool ends,
-                                                        const Exact &slack) const
+                                                        const Exact &kept) const
 {
+    const auto apart = [](FineAmount::Fine a, FineAmount::Fine b) { return a < b ? b - a : a - b; };
+    const Exact slack{apart(m_held.value, kept.value), apart(m_held.tax, kept.tax),
+                      apart(m_held.discount, kept.discount)};
     Settlement out;
     out.refund = refund;
     out.own = own.cents();
@@ -101,20 +104,11 @@ void DocumentRemains::countApart(const Exact &lines, double total, double tax, d
     m_apart = Exact{apart(lines.value, total), apart(lines.tax, tax), apart(lines.discount, discount)};
 }
 
-void DocumentRemains::countSpread(qint64 thousandths)
+void DocumentRemains::hold(const Exact &figures, int sign)
 {
-    // Half a billionth a unit (a unit is a thousand thousandths), of the price and of the
-    // tax.
-    const FineAmount::Fine slack = (FineAmount::Fine(thousandths) + 1999) / 2000;
-    m_history.slackValue += 2 * slack;
-    m_history.slackTax += slack;
-}
-
-void DocumentRemains::countSlack(const Exact &slack)
-{
-    m_history.slackValue += slack.value;
-    m_history.slackTax += slack.tax;
-    m_history.slackDiscount += slack.discount;
+    m_held.value += sign * figures.value;
+    m_held.tax += sign * figures.tax;
+    m_held.discount += sign * figures.discount;
 }
 
 void DocumentRemains::addLine(double qty)

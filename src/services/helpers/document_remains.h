@@ -106,8 +106,15 @@ public:
         bool withinBound() const { return RoundingLine::withinBound(rounding, bound); }
     };
     // `ends`: it ends what is left (the original's own apartness is its to carry);
-    // `slack`: what the roundings of its own lines' figures can leave besides.
-    Settlement settlement(const Exact &own, const Refund &refund, bool ends, const Exact &slack) const;
+    // `kept`: what the lines of everything still held come to, exactly, against what the
+    // documents' lines left held (held()): the roundings of the lines' unit figures
+    // (a note's move spread over the units kept to the billionth, a line's rate to a
+    // hundredth of a percent, a purchase's discount shared out to the cent) that the
+    // rounding line may carry besides the documents' half cents.
+    Settlement settlement(const Exact &own, const Refund &refund, bool ends, const Exact &kept) const;
+    // What the documents' own lines leave held, exactly: the original's less what the
+    // returns (and a sale's credit notes) took, with what a sale's debit notes added.
+    const Exact &held() const { return m_held; }
 
 protected:
     void addLine(double qty);
@@ -143,10 +150,9 @@ protected:
     void countCharge(double amount, double tax, double discount);
     void countReturn(double amount, double tax, double discount);
     void countCredit(double amount, double tax);
-    // A note moved the price and tax of so many thousandths of units kept.
-    void countSpread(qint64 thousandths);
-    // What roundings of an earlier document's lines' figures below a cent can leave.
-    void countSlack(const Exact &slack);
+    // Lines of a document (their figures, positive) added to what is held (`sign` 1) or
+    // taken off it (-1).
+    void hold(const Exact &figures, int sign);
     // The document's own header against what its lines come to (exact): what it stands
     // apart beyond its half cent widens the bound of the rounding line of the document
     // that ends what is left.
@@ -161,5 +167,6 @@ private:
     Money::Cents m_discount = 0;
     RoundingLine::Bound m_history;
     Exact m_apart;
+    Exact m_held;
     QHash<QString, qsizetype> m_lineOfId;
 };

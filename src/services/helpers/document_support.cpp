@@ -90,7 +90,8 @@ BuyItemList::Exact boughtHeader(const Buy &document)
     for (BuyItem &line : lines)
         line.qty = std::abs(line.qty);
     BuyItemList::Exact out = BuyItemList::exactHeader(lines, FineAmount::of(std::abs(document.discount)));
-    if (document.total < 0) {
+    // A return's figures are below zero, even one whose total is 0.00.
+    if (document.type == QLatin1String("Return") || document.total < 0) {
         out.total = -out.total;
         out.tax = -out.tax;
     }

@@ -20,6 +20,16 @@ bool sameBoughtNames(const BuyItem &a, const BuyItem &b)
 
 } // namespace
 
+DocumentRemains::Exact PurchaseRemains::exactOf(const Buy &document)
+{
+    // A return's lines are stored above zero and its figures below.
+    QList<BuyItem> lines = document.items;
+    for (BuyItem &line : lines)
+        line.qty = std::abs(line.qty);
+    const BuyItemList::Exact e = BuyItemList::exactHeader(lines, FineAmount::of(std::abs(document.discount)));
+    return Exact{e.total, e.tax, e.discount};
+}
+
 PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &earlier) : m_purchase(purchase)
 {
     indexIds(purchase.items);
@@ -30,9 +40,9 @@ PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &ea
     }
 
     try {
-        const BuyItemList::Exact own =
-            BuyItemList::exactHeader(purchase.items, FineAmount::of(std::abs(purchase.discount)));
-        countApart(Exact{own.total, own.tax, own.discount}, purchase.total, purchase.tax, purchase.discount);
+        const Exact own = exactOf(purchase);
+        countApart(own, purchase.total, purchase.tax, purchase.discount);
+        hold(own, 1);
     } catch (const FineAmount::OutOfRange &) {
         // Lines no document takes: the purchase's returns are refused for them.
     }
@@ -48,6 +58,11 @@ PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &ea
                      [](const Buy *a, const Buy *b) { return a->createdAt < b->createdAt; });
     for (const Buy *document : returns) {
         countReturn(document->total, document->tax, document->discount);
+        try {
+            hold(exactOf(*document), -1);
+        } catch (const FineAmount::OutOfRange &) {
+            // Lines no document takes: what is left is refused for them.
+        }
         for (const BuyItem &line : document->items)
             if (!line.isRounding())
                 giveBack(matching(line, false), line.qty);
@@ -108,7 +123,17 @@ DocumentRemains::Settlement PurchaseRemains::settle(QList<BuyItem> &lines, bool 
     }
     const BuyItemList::Exact exact = BuyItemList::exactHeader(lines, FineAmount::ofCents(discount));
     const Exact own{exact.total, exact.tax, FineAmount::ofCents(discount)};
-    const Settlement out = settlement(own, settled(own.cents(), everything, everything), everything, Exact());
+    // What everything left comes to at the bought figures, with the discount left.
+    Exact kept = own;
+    if (!everything) {
+        QList<BuyItem> all;
+        for (size_t i = 0; i < this->lines().size(); ++i)
+            if (this->lines()[i].left() > 0)
+                all.append(boughtLine(qsizetype(i), FineAmount::quantity(this->lines()[i].left())));
+        const BuyItemList::Exact whole = BuyItemList::exactHeader(all, FineAmount::ofCents(left().discount));
+        kept = Exact{whole.total, whole.tax, whole.discount};
+    }
+    const Settlement out = settlement(own, settled(own.cents(), everything, everything), everything, kept);
     if (!out.rounding.isZero())
         lines.append(RoundingLine::purchaseLine(out.rounding));
     return out;

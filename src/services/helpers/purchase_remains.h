@@ -44,6 +44,8 @@ public:
     Settlement settle(QList<BuyItem> &lines, bool everything) const;
 
 private:
+    // A document's figures as its lines and its discount make them, exactly, positive.
+    static Exact exactOf(const Buy &document);
     QList<qsizetype> matching(const BuyItem &line, bool strict) const;
 
     Buy m_purchase;

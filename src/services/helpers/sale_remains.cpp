@@ -85,7 +85,7 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
         m_products[product].lines.append(i);
         m_productOf.push_back(product);
         addLine(line.qty);
-        m_value += fineValue(line);
+        hold(heldOf(line), 1);
     }
 
     try {
@@ -107,12 +107,12 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
             countCharge(document.total, document.tax, 0);
         else
             continue;
-        // Its lines' rates, each rounded, moved what it gave or charged off what its lines'
-        // own figures are worth: what is left carries that.
-        countSlack(rateSlack(document.items));
         for (const SellItem &line : document.items) {
-            const FineAmount::Fine value = fineValue(line);
-            m_value += debit ? value : -value;
+            // A note moves no discount of the sale.
+            Exact figures = heldOf(line);
+            if (!isReturn)
+                figures.discount = 0;
+            hold(figures, debit ? 1 : -1);
             // A rounding line moves money only: no unit and no price of the sale.
             if (line.isRounding())
                 continue;
@@ -137,7 +137,6 @@ void SaleRemains::applyNote(const SellItem &noteLine, int sign)
         kept += this->kept(p);
     if (kept <= 0)
         return;
-    countSpread(kept);
     const qint64 noted = thousandthsOf(noteLine.qty);
     const FineAmount::Fine price = FineAmount::share(priceMove(noteLine), noted, kept);
     const FineAmount::Fine tax = FineAmount::share(taxMove(noteLine), noted, kept);
@@ -215,7 +214,7 @@ double SaleRemains::returnable(qsizetype soldLine) const
 bool SaleRemains::leavesNothing(const QList<SellItem> &lines) const
 {
     // A refund above what is held is no refund of what is left: it is refused.
-    return FineAmount::cents(m_value - fineValue(lines)) == 0;
+    return FineAmount::cents(held().value - fineValue(lines)) == 0;
 }
 
 double SaleRemains::refundOf(const QList<SellItem> &lines) const
@@ -239,32 +238,21 @@ DocumentRemains::Exact SaleRemains::own(const QList<SellItem> &lines)
     return Exact{s.value, s.tax, s.discountWithTax};
 }
 
-DocumentRemains::Exact SaleRemains::rateSlack(const QList<SellItem> &lines)
+DocumentRemains::Exact SaleRemains::heldOf(const SellItem &line)
 {
-    // A line's tax is its net at its rate in hundredths of a percent; the rate is its tax
-    // over its price rounded: where notes at another rate left the tax off a whole
-    // hundredth, the line's tax stands that far from its net at its own figures' ratio.
-    Exact slack;
-    for (const SellItem &line : lines) {
-        if (line.isRounding() || !(line.price > 0) || line.tax == 0)
-            continue;
-        const SellItem::Figures f = line.figures();
-        const FineAmount::Fine price = FineAmount::of(line.price), tax = FineAmount::of(line.tax);
-        const FineAmount::Fine discounted = FineAmount::line(f.thousandths, FineAmount::of(line.discount));
-        const auto apart = [](FineAmount::Fine a, FineAmount::Fine b) { return (a < b ? b - a : a - b) + 1; };
-        const FineAmount::Fine taxApart = apart(f.tax, FineAmount::share(f.net, tax, price));
-        slack.value += taxApart;
-        slack.tax += taxApart;
-        slack.discount += apart(f.discount, discounted + FineAmount::share(discounted, tax, price));
-    }
-    return slack;
+    const SellItem::Figures f = line.figures();
+    const int sign = f.thousandths < 0 ? -1 : 1;
+    return Exact{sign * f.value(), sign * f.tax, sign * f.discount};
 }
 
 DocumentRemains::Settlement SaleRemains::settle(QList<SellItem> &lines, bool ends, bool everyUnit,
                                                 bool ownDiscount) const
 {
     const Exact mine = own(lines);
-    const Settlement out = settlement(mine, settled(mine.cents(), ends, everyUnit, ownDiscount), ends, rateSlack(lines));
+    // What everything kept comes to at the figures the notes left (the lines themselves
+    // when they take every unit back).
+    const Exact kept = everyUnit ? mine : own(wholeReturnLines());
+    const Settlement out = settlement(mine, settled(mine.cents(), ends, everyUnit, ownDiscount), ends, kept);
     if (!out.rounding.isZero())
         lines.append(RoundingLine::saleLine(out.rounding));
     return out;

@@ -80,7 +80,7 @@ public:
     double returnable(qsizetype soldLine) const;
     // The sale's lines' values with its debit notes' lines, less its credit notes' and
     // returns' lines, to the billionth: what the customer still holds.
-    FineAmount::Fine value() const { return m_value; }
+    FineAmount::Fine value() const { return held().value; }
     // A line's total with tax after its discount, for its quantity taken positive, to
     // the billionth (SellItem::figures).
     static FineAmount::Fine fineValue(const SellItem &line);
@@ -108,9 +108,8 @@ public:
     // rounding line appended to them that carries the difference. The lines keep their
     // figures.
     Settlement settle(QList<SellItem> &lines, bool ends, bool everyUnit, bool ownDiscount) const;
-    // What the lines' rates, each rounded to a hundredth of a percent, move their taxes and
-    // their discounts' taxes by against the ratio of their own unit figures.
-    static Exact rateSlack(const QList<SellItem> &lines);
+    // A stored line's figures, positive whatever its quantity's sign.
+    static Exact heldOf(const SellItem &line);
 
     // A sold line (its index in the sale) with price and tax as the notes left them
     // (the sold figures themselves where no note moved them), with the given quantity, no
@@ -134,5 +133,4 @@ private:
     // The sold lines and the products of each item, in the sale's order.
     QHash<QString, QList<qsizetype>> m_linesOfItem;
     QHash<QString, std::vector<size_t>> m_productsOfItem;
-    FineAmount::Fine m_value = 0;
 };
