@@ -196,6 +196,13 @@ QString amountError(const QString &text, bool withSign)
     return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts({*amount}));
 }
 
+QString amountError(const QLineEdit *field, bool withSign)
+{
+    if (const QString held = CurrencyInputFormatter::heldReasonOf(field); !held.isEmpty())
+        return held;
+    return amountError(field->text(), withSign);
+}
+
 bool announceSave(OverlayDialog *dialog, const QString &failure, bool stored)
 {
     if (!failure.isEmpty()) {

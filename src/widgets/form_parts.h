@@ -62,6 +62,9 @@ bool showError(QLabel *errorLabel, const QString &message);
 // amount" when it does not read (with a sign where `withSign`), the helpers' refusal
 // when it is above the amounts the program takes (AmountLimit), else nothing.
 QString amountError(const QString &text, bool withSign = false);
+// As above for an amount field, and first why it holds no amount while keys typed after a
+// refused one are held ("1e13" is no 113).
+QString amountError(const QLineEdit *field, bool withSign = false);
 
 // How the two buttons of a form's foot share its row: the save button twice as wide as
 // the cancel button, both as wide, or each as wide as its text at the row's trailing end.

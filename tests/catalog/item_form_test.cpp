@@ -2,6 +2,7 @@
 
 #include "screens/catalog/catalog_forms.h"
 #include "screens/catalog/item_form.h"
+#include "screens/catalog/item_form_parts.h"
 #include "models/sell_item.h"
 #include "screens/catalog/unit_variation.h"
 #include "services/helpers/category_helper.h"
@@ -681,4 +682,51 @@ TEST_F(ItemFormTest, AmountsBeyondTheLimitAreRefusedWithTheDocumentsText)
         closeOverlayDialogs();
         flushDeletes();
     }
+}
+
+// A key a number field refuses holds what is typed after it: "1e13" typed as a price is no
+// price of 113 but the field's error until it is cleared back; a refused third decimal or
+// a letter alone leaves the field as it was, and grouping commas are taken as before.
+TEST_F(ItemFormTest, KeysTypedAfterARefusedOneMakeNoPrice)
+{
+    openCatalog();
+    m_category = addCategory(QStringLiteral("Food"));
+    m_piece = addUnit(QStringLiteral("Piece"));
+    auto *form = openForm();
+    fillBasics(form, QStringLiteral("Rice"));
+    form->setVariationUnit(0, m_piece);
+    QLineEdit *price = field(form, QStringLiteral("priceField"), 0);
+    const QString held = QStringLiteral("Only digits and one decimal point can be entered\nClear the field to type the number again");
+
+    type(price, QStringLiteral("1e"));
+    EXPECT_EQ(price->text(), QStringLiteral("1"));
+    QTest::keyClicks(price, QStringLiteral("13"));
+    form->save();
+    EXPECT_FALSE(form->isClosed());
+    EXPECT_EQ(errorOf(price), held);
+    EXPECT_EQ(FloatingMessage::current(form)->text(), held);
+    EXPECT_EQ(itemCount(), 0);
+
+    // Cleared back to what it held when "e" was refused, it takes digits again.
+    price->end(false);
+    QTest::keyClick(price, Qt::Key_Backspace);
+    QTest::keyClick(price, Qt::Key_Backspace);
+    QTest::keyClicks(price, QStringLiteral("2.505"));
+    EXPECT_EQ(price->text(), QStringLiteral("12.50"));
+    QLineEdit *threshold = field(form, QStringLiteral("thresholdField"));
+    type(threshold, QStringLiteral("1."));
+    EXPECT_EQ(threshold->text(), QStringLiteral("1"));
+    EXPECT_EQ(ItemFormParts::heldReason(threshold), QString());
+    QTest::keyClicks(threshold, QStringLiteral("5"));
+    EXPECT_EQ(threshold->text(), QStringLiteral("15"));
+    EXPECT_FALSE(ItemFormParts::heldReason(threshold).isEmpty());
+    type(threshold, QString());
+    EXPECT_EQ(ItemFormParts::heldReason(threshold), QString()) << "a field emptied holds nothing";
+    price->setText(QStringLiteral("1,250.00"));
+    price->end(false);
+    QTest::keyClick(price, Qt::Key_Backspace);
+    EXPECT_EQ(price->text(), QStringLiteral("1250.0"));
+    form->save();
+    EXPECT_TRUE(eventually([form] { return form->isClosed(); }));
+    EXPECT_EQ(itemCount(), 1);
 }

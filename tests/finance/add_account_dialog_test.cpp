@@ -135,6 +135,9 @@ TEST_F(AddAccountDialogTest, SavesOneAccountUnderTheParent)
     dialog->secondAmountField()->clear();
     QTest::keyClicks(dialog->secondAmountField(), QStringLiteral("-5000"));
     EXPECT_EQ(dialog->secondAmountField()->text(), QStringLiteral("5,000")); // a limit refuses the sign
+    // The digits typed after the refused sign make no amount until the field is cleared.
+    dialog->secondAmountField()->clear();
+    QTest::keyClicks(dialog->secondAmountField(), QStringLiteral("5000"));
     QTest::keyClicks(dialog->taxNoField(), QStringLiteral("3001"));
     // The related account: the cash box, picked in the chooser.
     SearchablePickerDialog *picker = dialog->relatedPicker()->openDialog();

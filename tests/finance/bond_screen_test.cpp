@@ -173,6 +173,17 @@ TEST_F(BondScreenTest, TheAmountIsCheckedAsItIsTyped)
     EXPECT_EQ(screen->amountError(), QStringLiteral("مبلغ غير صحيح"));
     type(screen, QStringLiteral("100000000000001"));
     EXPECT_EQ(screen->amountError(), QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000"));
+    setLanguage(QStringLiteral("en"));
+    // Keys typed after a refused one make no amount: "1e13" is no 1.13.
+    type(screen, QStringLiteral("1e13"));
+    EXPECT_EQ(screen->amountField()->text(), QStringLiteral("1.13"));
+    EXPECT_EQ(screen->amountError(),
+              QStringLiteral("Only digits and one decimal point can be entered\nClear the field to type the number again"));
+    EXPECT_FALSE(screen->saveButton()->isEnabled());
+    EXPECT_EQ(screen->preview()->value(QStringLiteral("amount")), BondPreviewCard::kPlaceholder);
+    type(screen, QStringLiteral("113"));
+    EXPECT_EQ(screen->amountError(), QString());
+    EXPECT_TRUE(screen->saveButton()->isEnabled());
 }
 
 TEST_F(BondScreenTest, SavesTheVoucherAndEmptiesTheForm)

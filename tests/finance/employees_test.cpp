@@ -220,7 +220,19 @@ TEST_F(EmployeesTest, ChecksRunOnSave)
     EXPECT_EQ(form->fieldError(QStringLiteral("name")), QStringLiteral("الحقل مطلوب")); // shown in the new language
     clickSave(form);
     EXPECT_EQ(form->fieldError(QStringLiteral("advanceLimit")), QStringLiteral("أدخل مبلغاً صالحاً"));
-    EXPECT_EQ(form->fieldError(QStringLiteral("salary")), QString());
+    // The digits typed after the refused sign make no salary until the field is cleared.
+    EXPECT_EQ(form->fieldError(QStringLiteral("salary")),
+              QStringLiteral("لا يمكن إدخال رقم سالب\nامسح الحقل لكتابة الرقم من جديد"));
+    EXPECT_EQ(accountCount(), before);
+    EXPECT_FALSE(form->isClosed());
+    // Keys typed after a refused one make no salary: "1e13" is no 113.
+    setLanguage(QStringLiteral("en"));
+    form->salaryField()->clear();
+    QTest::keyClicks(form->salaryField(), QStringLiteral("1e13"));
+    form->advanceLimitField()->setText(QStringLiteral("0.00"));
+    clickSave(form);
+    EXPECT_EQ(form->fieldError(QStringLiteral("salary")),
+              QStringLiteral("Only digits and one decimal point can be entered\nClear the field to type the number again"));
     EXPECT_EQ(accountCount(), before);
     EXPECT_FALSE(form->isClosed());
 }

@@ -30,8 +30,12 @@ bool ItemForm::validate()
 {
     bool ok = true;
     auto check = [&ok](QWidget *field, const QString &error, bool readOnly = false) {
-        ItemFormParts::mark(field, error, readOnly);
-        ok = ok && error.isEmpty();
+        // Keys typed after a refused one make no number: that is the field's first error.
+        const auto *edit = qobject_cast<const QLineEdit *>(field);
+        const QString held = edit ? ItemFormParts::heldReason(edit) : QString();
+        const QString shown = held.isEmpty() ? error : held;
+        ItemFormParts::mark(field, shown, readOnly);
+        ok = ok && shown.isEmpty();
     };
     check(m_name, ItemFormRules::nameError(m_name->text()));
     check(m_categoryChoice, m_category ? QString() : S::t("Select Category", "إختيار مجموعة"));
@@ -71,10 +75,17 @@ void ItemForm::showFirstRefusal()
 {
     const auto explained = [](QWidget *field) {
         const QString error = field->property("error").toString();
+        const auto *edit = qobject_cast<const QLineEdit *>(field);
+        if (edit && !error.isEmpty() && error == ItemFormParts::heldReason(edit))
+            return error;
         return error == DocumentSupport::amountLimitText() || error == DocumentSupport::kAmountsNotFinite ? error
                                                                                                           : QString();
     };
-    QString reason = explained(m_stock);
+    QString reason;
+    for (QWidget *field : {static_cast<QWidget *>(m_tax), static_cast<QWidget *>(m_threshold),
+                           static_cast<QWidget *>(m_stock)})
+        if (reason.isEmpty())
+            reason = explained(field);
     for (const Card &card : m_cards) {
         if (!reason.isEmpty())
             break;

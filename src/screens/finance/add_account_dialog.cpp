@@ -313,13 +313,13 @@ bool AddAccountDialog::runChecks()
     }
     failed |= FormParts::showError(m_numberError, numberMessage);
     const bool primary = m_primary->isChecked(); // a primary account has no amounts
-    QString openingMessage = primary ? QString() : FormParts::amountError(m_opening->text(), true);
+    QString openingMessage = primary ? QString() : FormParts::amountError(m_opening, true);
     // A typed balance is posted against the capital account.
     if (!primary && openingMessage.isEmpty() && !OpeningBalances::canPost(m_app.databaseService().accountChart())
         && BalanceEngine::toCents(AmountText::readSigned(m_opening->text()).value_or(0)) != 0)
         openingMessage = OpeningBalances::noCapitalAccount();
     failed |= FormParts::showError(m_openingError, openingMessage);
-    failed |= FormParts::showError(m_secondError, primary ? QString() : FormParts::amountError(m_second->text()));
+    failed |= FormParts::showError(m_secondError, primary ? QString() : FormParts::amountError(m_second));
     return !failed;
 }
 

@@ -191,6 +191,7 @@ QWidget *BondScreen::buildForm()
     m_amountRefusal = new RefusalNote(m_amount);
     connect(formatter, &CurrencyInputFormatter::refused, m_amountRefusal, &RefusalNote::hold);
     connect(m_amountRefusal, &RefusalNote::changed, this, [this] { refresh(); });
+    connect(formatter, &CurrencyInputFormatter::heldChanged, this, [this] { refresh(); });
     m_amountSymbol = CurrencyLabel::make(m_app.currency(), Theme::shade(Swatch::Grey, 700), 22);
     auto *amountBox = new QWidget;
     auto *amountRow = new QHBoxLayout;
@@ -300,12 +301,16 @@ bool BondScreen::isValid() const
     const auto &to = m_to->selected();
     if (!from || !to || from->id == to->id)
         return false;
+    if (!CurrencyInputFormatter::heldReasonOf(m_amount).isEmpty())
+        return false;
     const std::optional<double> amount = AmountText::read(m_amount->text());
     return !m_amount->text().isEmpty() && amount && *amount > 0 && AmountLimit::within(*amount);
 }
 
 QString BondScreen::amountMessage() const
 {
+    if (const QString held = CurrencyInputFormatter::heldReasonOf(m_amount); !held.isEmpty())
+        return held;
     if (m_amount->text().isEmpty())
         return S::t("Field is required", "الحقل مطلوب");
     const std::optional<double> amount = AmountText::read(m_amount->text());

@@ -185,8 +185,8 @@ bool EmployeeForm::runChecks()
     // A text of blanks is as empty as no text: it would store a nameless employee.
     failed |= FormParts::showError(m_nameError, m_name->text().trimmed().isEmpty() ? required : QString());
     failed |= FormParts::showError(m_idCardError, m_idCard->text().trimmed().isEmpty() ? required : QString());
-    failed |= FormParts::showError(m_salaryError, FormParts::amountError(m_salary->text()));
-    failed |= FormParts::showError(m_advanceError, FormParts::amountError(m_advanceLimit->text()));
+    failed |= FormParts::showError(m_salaryError, FormParts::amountError(m_salary));
+    failed |= FormParts::showError(m_advanceError, FormParts::amountError(m_advanceLimit));
     return !failed;
 }
 
