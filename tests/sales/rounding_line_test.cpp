@@ -343,4 +343,35 @@ TEST(RoundingLine, ARestBeyondTheBoundIsRefusedAndNothingIsStored)
     EXPECT_EQ(s.balance(QStringLiteral("12101")), drawer);
 }
 
+// 0.027 bottles at 4.19 (0.11), a credit note of 0.34 (0.01) and a debit note of 1.19
+// (0.03) a unit, a return of 0.025 (0.13): the roundings took all that was left while
+// 0.002 bottles stay. A return of one of them is settled to 0.00 on its rounding line, not
+// refused as beyond what remains, and the last is the rest of nothing.
+TEST(RoundingLine, AReturnAfterTheRoundingsTookWhatWasLeftIsSettledNotRefused)
+{
+    SalesStore s;
+    s.signIn(true);
+    History h(s);
+    const auto sale = h.sell(QStringLiteral("Delayed"), {named(bottles(0.027, 4.19), "Water")});
+    ASSERT_TRUE(sale);
+    ASSERT_TRUE(h.credit({noteOn(sale->items[0], 0.027, 0.34, 0)})) << h.console();
+    ASSERT_TRUE(h.debit({noteOn(sale->items[0], 0.027, 1.19, 0)})) << h.console();
+    const auto part = h.back({noteOn(sale->items[0], 0.025, 5.04, 0)});
+    ASSERT_TRUE(part) << h.console();
+    EXPECT_EQ(part->total, -0.13);
+    EXPECT_EQ(h.remains().refundLeft(), 0);
+
+    const auto more = h.back({noteOn(sale->items[0], 0.001, 5.04, 0)});
+    ASSERT_TRUE(more) << h.console();
+    EXPECT_EQ(more->total, 0);
+    ASSERT_EQ(more->items.size(), 2);
+    EXPECT_EQ(more->items[0].price, 5.04);
+    ASSERT_TRUE(roundingOf(*more));
+    EXPECT_NEAR(roundingOf(*more)->price * roundingOf(*more)->qty, 0.00504, 1e-9);
+    const auto rest = h.rest();
+    ASSERT_TRUE(rest) << h.console();
+    EXPECT_EQ(rest->total, 0);
+    h.expectSound();
+}
+
 } // namespace rounding_line_test

@@ -69,8 +69,7 @@ TEST(SaleRefunds, ReturnsAndCreditNotesTogetherStayWithinTheSale)
          {{Kind::CreditNote, 10, 5},
           {Kind::PartialReturn, 5, 0},
           {Kind::CreditNote, 5, 5},
-          {Kind::CreditNote, 1, 0.01, "Refund exceeds what remains of the sale, Price adjustment for مياه is above its "
-                                      "current price"}},
+          {Kind::CreditNote, 1, 0.01, "Price adjustment for مياه is above its current price"}},
          0},
         {"a sale that took less than its lines", 90,
          {{Kind::PartialReturn, 9.5, 0, exceeds}, {Kind::PartialReturn, 9, 0}, {Kind::WholeReturn, 0, 0}}, 0},

@@ -84,12 +84,9 @@ QStringList refundRefusals(const SaleRemains &remains, const SalesHelper::Return
     if (!plan.ends && DocumentRefusals::comesToNothing(SaleRemains::fineValue(plan.lines)))
         out << DocumentRefusals::comesToNothingText(document);
     const DocumentRemains::Settlement &s = plan.settlement;
-    // Nothing is left to give back: a refund of lines worth something would be one of
-    // nothing.
-    if (!plan.ends && s.refund.value == 0 && s.own.value > 0) {
-        out << refundExceedsText();
-        return out;
-    }
+    // Nothing may be left to give back once earlier roundings took it: the return is then
+    // settled to 0.00 on its rounding line, within the bound, rather than refused for a
+    // cent; lines worth more than the bound read as a refund beyond what remains below.
     if (s.withinBound())
         return out;
     qCWarning(lcSelling).noquote() << QStringLiteral(
