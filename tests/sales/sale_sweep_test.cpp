@@ -346,11 +346,13 @@ public:
                + ", largest rounding line " + Money::text(largestRounding).toStdString() + " (rests: "
                + Money::text(largestRestRounding).toStdString() + "), refused as beyond the bound "
                + std::to_string(beyondBound) + ", rests refused " + std::to_string(restRefusals.count()) + " ("
-               + restRefusals.text() + "); rest planning " + planTimes.text();
+               + restRefusals.text() + "); rest planning " + planTimes.text()
+               + (largestRestRounding > 1 ? "; the largest rest's history:" + largestRestHistory : std::string());
     }
 
     long documents = 0, refusedSales = 0, partials = 0, notes = 0, rests = 0, restsWithRounding = 0, beyondBound = 0;
     Money::Cents largestRounding = 0, largestRestRounding = 0;
+    std::string largestRestHistory;
     RestChecks::Refusals refusals, restRefusals;
     RestChecks::PlanTimes planTimes;
 
@@ -411,8 +413,11 @@ private:
             return text + saleHistoryText(m_s, sold);
         });
         const Money::Cents largest = checkRounding(sold, *back, before, -1);
-        if (isRest)
-            largestRestRounding = std::max(largestRestRounding, largest);
+        if (isRest && largest > largestRestRounding) {
+            largestRestRounding = largest;
+            // The history of the largest, to read what left it.
+            largestRestHistory = saleHistoryText(m_s, sold);
+        }
         return back;
     }
 
