@@ -291,7 +291,7 @@ int run(const QString &path)
                     // One unit of a product the customer still keeps a whole unit of:
                     // the return before took one back, and a note adjusts only what
                     // was kept.
-                    const SaleRemains remains(*sold, sales.getTransactionsByOriginalSale(*sold->id));
+                    const SaleRemains remains(*sold, svc->rows().sales().against(*sold->id));
                     size_t keeps = 0;
                     while (keeps < remains.products().size() && remains.kept(keeps) < 1)
                         ++keeps;

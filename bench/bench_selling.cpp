@@ -104,7 +104,7 @@ int main(int argc, char **argv)
         size_t found = 0;
         for (int i = 0; i < 21; ++i) {
             const auto start = Bench::Clock::now();
-            found = service->itemHelper().searchByNameOrCategory(QStringLiteral("item"), text, ListOrder::OldestFirst, 100).size();
+            found = service->rows().items().search(QStringLiteral("item"), text, ListOrder::OldestFirst, 100).size();
             runs.push_back(Bench::msSince(start));
         }
         const double m = Bench::median(runs);

@@ -23,6 +23,7 @@
 // interface's event loop did not turn; the recovered store is then checked against
 // the source (a mismatch fails the benchmark).
 #include "bench_support.h"
+#include "sync_shop.h"
 
 #include "models/category.h"
 #include "models/item.h"
@@ -65,15 +66,8 @@
 namespace {
 
 constexpr int kQueued = 10000;
-constexpr int kItems = 50000;
-constexpr int kSales = 200000;
-constexpr int kLinesPerSale = 5;
-constexpr int kVouchersPerSale = 2;
-constexpr int kAccounts = 400;
-constexpr int kUsers = 5;
-constexpr int kSessions = 2000;
-constexpr int kPurchases = 2000;
-constexpr const char *kWhen = "2024-06-01T08:00:00.000";
+// The shop the double serves: SyncShop (sync_shop.h).
+using namespace SyncShop;
 
 // The processor time this process has used so far (all threads, user and system), in ms.
 double processorMs()
@@ -338,199 +332,7 @@ qint64 queued(Database &db)
     return db.scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>();
 }
 
-// ---------------------------------------------------------------- server data
-
-// Writes one table file of the double's data folder, element by element.
-class TableWriter
-{
-public:
-    TableWriter(const QString &dir, const char *table)
-        : m_file(std::fopen((dir + u'/' + QLatin1String(table) + QStringLiteral(".json")).toLocal8Bit().constData(),
-                            "wb"))
-    {
-        if (!m_file)
-            throw std::runtime_error(std::string("cannot write the data of ") + table);
-        std::fputc('[', m_file);
-    }
-    ~TableWriter()
-    {
-        std::fputs("]\n", m_file);
-        std::fclose(m_file);
-    }
-    void add(const std::string &record)
-    {
-        if (m_count++ > 0)
-            std::fputc(',', m_file);
-        std::fwrite(record.data(), 1, record.size(), m_file);
-    }
-
-private:
-    std::FILE *m_file;
-    qint64 m_count = 0;
-};
-
-std::string str(const std::string &s)
-{
-    return '"' + s + '"';
-}
-
-void writeShop(const QString &dir)
-{
-    const std::string at = str(kWhen);
-    {
-        TableWriter users(dir, "users");
-        for (int u = 0; u < kUsers; ++u)
-            users.add(R"({"_id":"u)" + std::to_string(u) + R"(","name":"User )" + std::to_string(u)
-                      + R"(","username":"user)" + std::to_string(u) + R"(","password":"secret)" + std::to_string(u)
-                      + R"(","roles":["sell","buy"],"lastModified":)" + at + "}");
-    }
-    {
-        TableWriter categories(dir, "categories");
-        for (int c = 0; c < 50; ++c)
-            categories.add(R"({"_id":"c)" + std::to_string(c) + R"(","name":"فئة )" + std::to_string(c)
-                           + R"(","type":"sellAndPurchase"})");
-        TableWriter units(dir, "units");
-        units.add(R"({"_id":"un1","name":"حبة","nameEn":"Piece"})");
-        units.add(R"({"_id":"un2","name":"كرتون","nameEn":"Carton"})");
-    }
-    {
-        TableWriter items(dir, "items");
-        for (int i = 0; i < kItems; ++i) {
-            const std::string id = "item" + std::to_string(i);
-            std::string r = R"({"_id":")" + id + R"(","name":"صنف )" + std::to_string(i) + R"(","nameEn":"Item )"
-                            + std::to_string(i) + R"(","type":"item","unit":")" + id
-                            + R"(u0","category":"c1","categoryName":"فئة 1","taxPerc":15,"qty":100,"reorderIndex":)"
-                            + std::to_string(i) + R"(,"price":null,"qtyReminderEnabled":true,"lowStockThreshold":5,"units":[)";
-            for (int v = 0; v < 2; ++v) {
-                if (v)
-                    r += ',';
-                r += R"({"_id":")" + id + 'u' + std::to_string(v) + R"(","item":")" + id + R"(","unitId":"un)"
-                     + std::to_string(v + 1) + R"(","name":")" + (v ? "كرتون" : "حبة") + R"(","serialNo":")"
-                     + std::to_string(6000000000000LL + qint64(i) * 10 + v) + R"(","qty":)" + (v ? "12" : "1")
-                     + R"(,"price":)" + (v ? "138" : "11.5") + R"(,"purchasePrice":8,"minSellPrice":0})";
-            }
-            items.add(r + "]}");
-        }
-    }
-    {
-        TableWriter accounts(dir, "accounts");
-        for (int a = 0; a < kAccounts; ++a)
-            accounts.add(R"({"_id":"a)" + std::to_string(a) + R"(","name":"حساب )" + std::to_string(a)
-                         + R"(","accountNo":")" + std::to_string(1250000 + a)
-                         + R"(","type":"debtor","subType":"budget","isGeneral":false,"isPrimary":false,"balance":0,"creditLimit":0,"parentNo":"125"})");
-        TableWriter periods(dir, "financial_periods");
-        periods.add(R"({"_id":"fp1","periodName":"2024","status":"open","startDate":"2024-01-01T00:00:00.000","endDate":"2024-12-31T23:59:59.000","createdAt":)"
-                    + at
-                    + R"(,"totalRevenue":0,"totalExpenses":0,"netIncome":0,"totalAssets":0,"totalLiabilities":0,"totalEquity":0,"isYearEnd":0})");
-        TableWriter sessions(dir, "sessions");
-        for (int s = 0; s < kSessions; ++s)
-            sessions.add(R"({"_id":"s)" + std::to_string(s) + R"(","user":"u0","userName":"User 0","started":)" + at
-                         + R"(,"finished":)" + at + "}");
-    }
-    {
-        TableWriter sales(dir, "sales");
-        TableWriter bonds(dir, "bonds");
-        char no[16];
-        for (int s = 0; s < kSales; ++s) {
-            const std::string id = "sale" + std::to_string(s);
-            std::snprintf(no, sizeof no, "%09d", s + 1);
-            std::string r = R"({"_id":")" + id + R"(","invoiceNo":")" + no
-                            + R"(","user":"u0","userName":"User 0","type":"Cash","cash":57.5,"ePayment":0,"tax":7.5,"discount":0,"total":57.5,"paid":57.5,"createdAt":)"
-                            + at + R"(,"items":[)";
-            for (int l = 0; l < kLinesPerSale; ++l) {
-                const std::string item = "item" + std::to_string((s * kLinesPerSale + l) % kItems);
-                if (l)
-                    r += ',';
-                r += R"({"_id":")" + id + 'l' + std::to_string(l) + R"(","item":")" + item + R"(","name":"صنف","unit":")"
-                     + item + R"(u0","unitName":"حبة","qty":1,"price":10,"tax":1.5,"discount":0,"invoiceId":")" + id
-                     + R"(","extras":""})";
-            }
-            sales.add(r + "]}");
-            for (int b = 0; b < kVouchersPerSale; ++b) {
-                char serial[16];
-                std::snprintf(serial, sizeof serial, "%09d", s * kVouchersPerSale + b + 1);
-                bonds.add(R"({"_id":"b)" + id + '-' + std::to_string(b) + R"(","serialNo":")" + serial
-                          + R"(","fromAccount":"a1","fromName":"المبيعات","toAccount":"a2","toName":"الخزينة","user":"u0","userName":"User 0","type":")"
-                          + (b ? "receipt" : "sale_cash") + R"(","price":57.5,"note":"Sale )" + no + R"(","createdAt":)"
-                          + at + "}");
-            }
-        }
-    }
-    {
-        TableWriter purchases(dir, "purchases");
-        for (int p = 0; p < kPurchases; ++p) {
-            const std::string id = "pu" + std::to_string(p);
-            std::string r = R"({"_id":")" + id + R"(","supplier":"a2","supplierName":"مورد","user":"u0","userName":"User 0","invoiceNo":")"
-                            + std::to_string(p + 1)
-                            + R"(","type":"Cash","cash":23,"ePayment":0,"tax":3,"discount":0,"total":23,"createdAt":)" + at
-                            + R"(,"items":[)";
-            for (int l = 0; l < 3; ++l)
-                r += std::string(l ? "," : "") + R"({"item":"item)" + std::to_string(l) + R"(","name":"صنف","unit":"item)"
-                     + std::to_string(l) + R"(u0","unitName":"حبة","invoiceId":")" + id
-                     + R"(","qty":2,"price":10,"tax":1.5})";
-            purchases.add(r + "]}");
-        }
-        TableWriter movements(dir, "stock_movements");
-        for (int m = 0; m < 1000; ++m)
-            movements.add(R"({"_id":"m)" + std::to_string(m) + R"(","item":"item0u0","type":"sale","user":"u0","quantity":-1,"createdAt":)"
-                          + at + "}");
-    }
-    QFile marker(dir + QStringLiteral("/.complete"));
-    marker.open(QIODevice::WriteOnly);
-}
-
 // ---------------------------------------------------------------- figures
-
-// The recovered store against what writeShop wrote: every table's rows, the documents'
-// sums, and the totals the recovery makes again (the balances posted from the vouchers,
-// the stock as it came down). Prints each mismatch.
-bool recoveredEqualsSource(Database &db)
-{
-    struct Expected
-    {
-        const char *what;
-        std::string sql;
-        double value;
-    };
-    auto count = [](const char *table) { return std::string("SELECT COUNT(*) FROM ") + table; };
-    const double voucherAmount = 57.5;
-    const std::vector<Expected> expected{
-        {"users", count("users"), kUsers},
-        {"categories", count("categories"), 50},
-        {"units", count("units"), 2},
-        {"items", count("items"), kItems},
-        {"item_units", count("item_units"), kItems * 2.0},
-        {"accounts", count("accounts"), kAccounts},
-        {"financial_periods", count("financial_periods"), 1},
-        {"sessions", count("sessions"), kSessions},
-        {"sales", count("sales"), kSales},
-        {"sales_items", count("sales_items"), double(kSales) * kLinesPerSale},
-        {"purchases", count("purchases"), kPurchases},
-        {"purchases_items", count("purchases_items"), kPurchases * 3.0},
-        {"bonds", count("bonds"), double(kSales) * kVouchersPerSale},
-        {"stock_movements", count("stock_movements"), 1000},
-        {"sales' totals", "SELECT SUM(total) FROM sales", kSales * 57.5},
-        {"sales lines' amounts", "SELECT SUM(qty * price) FROM sales_items", double(kSales) * kLinesPerSale * 10},
-        {"vouchers' amounts", "SELECT SUM(price) FROM bonds", double(kSales) * kVouchersPerSale * voucherAmount},
-        {"balance of a1 (every voucher's from-account)", "SELECT balance FROM accounts WHERE id = 'a1'",
-         -double(kSales) * kVouchersPerSale * voucherAmount},
-        {"balance of a2 (every voucher's to-account)", "SELECT balance FROM accounts WHERE id = 'a2'",
-         double(kSales) * kVouchersPerSale * voucherAmount},
-        {"other accounts with a balance", "SELECT COUNT(*) FROM accounts WHERE id NOT IN ('a1', 'a2') AND balance <> 0", 0},
-        {"items' stock", "SELECT SUM(qty) FROM items", kItems * 100.0},
-    };
-    bool equal = true;
-    for (const Expected &e : expected) {
-        const Json got = db.scalar(e.sql);
-        if (!got.is_number() || got.get<double>() != e.value) {
-            std::fprintf(stderr, "  recovered %s: %s, the source has %.2f\n", e.what, got.dump().c_str(), e.value);
-            equal = false;
-        }
-    }
-    if (equal)
-        std::fprintf(stderr, "  the recovered store equals the source (%zu figures)\n", expected.size());
-    return equal;
-}
 
 // Bare sequential POSTs through Qt's HTTP client to the double, without any store
 // work: the ceiling of a push that sends one change at a time.

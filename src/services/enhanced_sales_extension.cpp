@@ -74,7 +74,7 @@ std::optional<Sell> EnhancedSalesExtension::createCreditNote(DatabaseService &se
 {
     SalesHelper &helper = service.salesHelper();
     if (const std::optional<Sell> original = helper.findSale(saleId)) {
-        const SaleRemains remains(*original, helper.getTransactionsByOriginalSale(saleId));
+        const SaleRemains remains(*original, service.rows().sales().against(saleId));
         if (!remains.creditFits(calculateTotalWithTax(lines)))
             throw CreditAmountError("Credit amount cannot exceed original sale total");
     }

@@ -3,8 +3,6 @@
 #include "l10n/s.h"
 #include "providers/app_provider.h"
 #include "services/database_service.h"
-#include "services/helpers/category_helper.h"
-#include "services/helpers/item_helper.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/text_search.h"
 #include "utils/console.h"
@@ -419,7 +417,7 @@ void CatalogSearchDialog::performSearch()
     m_spinner->show();
     std::vector<Item> found;
     try {
-        found = m_app.databaseService().itemHelper().searchByNameOrCategory(m_look.type, query, m_look.order, 100);
+        found = m_app.databaseService().rows().items().search(m_look.type, query, m_look.order, 100);
     } catch (const std::exception &e) {
         FloatingMessage::show(this, S::t("Search failed: ", "فشل البحث: ") + QString::fromUtf8(e.what()),
                               FloatingMessage::Kind::Error);

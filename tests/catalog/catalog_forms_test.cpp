@@ -10,6 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class CatalogFormsTest : public CatalogScreensTest
@@ -133,6 +137,70 @@ TEST_F(CatalogFormsTest, ATakenNameShowsItsMessageAndKeepsTheDialog)
         EXPECT_EQ(forms[i]->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), names[i]);
     }
     EXPECT_EQ(itemCount(), 1);
+}
+
+// Each form shows the reason its helper refused with, in the interface's language: a name
+// (or a unit's English name) another record holds, an amount above the bound (a service's
+// tax, an add-on's price); nothing is stored and the dialog keeps what was typed.
+TEST_F(CatalogFormsTest, EachFormShowsTheReasonItsHelperRefusedWith)
+{
+    addCategory(QStringLiteral("Fruit"));
+    addUnit(QStringLiteral("kg"), QStringLiteral("Kilogram"));
+    addItem(QStringLiteral("Wash"));
+    const QString nameTaken[] = {QStringLiteral("This name already exists"), QStringLiteral("هذا الاسم موجود مسبقاً")};
+    const QString englishTaken[] = {QStringLiteral("This English name already exists"),
+                                    QStringLiteral("هذا الاسم الإنجليزي موجود مسبقاً")};
+    const QString aboveBound[] = {QStringLiteral("Amounts cannot exceed 1,000,000,000,000"),
+                                  QStringLiteral("لا يمكن أن تتجاوز المبالغ 1,000,000,000,000")};
+    const QString tooLarge = QStringLiteral("1000000000001");
+    const struct
+    {
+        const char *what;
+        std::function<CatalogForm *()> open;
+        std::vector<std::pair<QString, QString>> typed;
+        const QString *said;
+    } cases[] = {
+        {"category, name taken", [&] { return new CategoryForm(*m_app, std::nullopt, CategoryType::defaultType, m_window.get()); },
+         {{QStringLiteral("name"), QStringLiteral("Fruit")}}, nameTaken},
+        {"unit, name taken", [&] { return new UnitForm(*m_app, std::nullopt, m_window.get()); },
+         {{QStringLiteral("name"), QStringLiteral("kg")}}, nameTaken},
+        {"unit, English name taken", [&] { return new UnitForm(*m_app, std::nullopt, m_window.get()); },
+         {{QStringLiteral("name"), QStringLiteral("كيلو")}, {QStringLiteral("nameEn"), QStringLiteral("Kilogram")}},
+         englishTaken},
+        {"service, name taken", [&] { return new ServiceForm(*m_app, m_services, std::nullopt, m_window.get()); },
+         {{QStringLiteral("name"), QStringLiteral("Wash")}}, nameTaken},
+        {"service, tax above the bound", [&] { return new ServiceForm(*m_app, m_services, std::nullopt, m_window.get()); },
+         {{QStringLiteral("name"), QStringLiteral("Polish")}, {QStringLiteral("tax"), tooLarge}}, aboveBound},
+        {"add-on, name taken", [&] { return new AddForm(*m_app, m_adds, std::nullopt, m_window.get()); },
+         {{QStringLiteral("name"), QStringLiteral("Wash")}}, nameTaken},
+        {"add-on, price above the bound", [&] { return new AddForm(*m_app, m_adds, std::nullopt, m_window.get()); },
+         {{QStringLiteral("name"), QStringLiteral("Cheese")}, {QStringLiteral("price"), tooLarge}}, aboveBound},
+    };
+    const int items = itemCount();
+    const int units = m_service->rows().units().count();
+    const int categories = m_service->rows().categories().count();
+    for (const int language : {0, 1}) {
+        setLanguage(language ? QStringLiteral("ar") : QStringLiteral("en"));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (language ? " (ar)" : " (en)"));
+            CatalogForm *form = show(c.open());
+            for (const auto &[field, text] : c.typed)
+                fill(form, field, text);
+            form->save();
+            EXPECT_FALSE(form->isClosed());
+            EXPECT_FALSE(form->isSaving());
+            auto *message = FloatingMessage::current(form);
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->text(), c.said[language]);
+            for (const auto &[field, text] : c.typed)
+                EXPECT_EQ(form->findChild<QLineEdit *>(field + QStringLiteral("Field"))->text(), text);
+            form->done(OverlayDialog::NoValue);
+        }
+    }
+    setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(itemCount(), items);
+    EXPECT_EQ(m_service->rows().units().count(), units);
+    EXPECT_EQ(m_service->rows().categories().count(), categories);
 }
 
 TEST_F(CatalogFormsTest, OptionalServiceAndAnEditThatResetsTheDefaults)

@@ -339,7 +339,7 @@ TEST(ItemHelper, UnitFactorsAndStock)
 }
 
 // A store searched by an older program holds a name index without the English names: the
-// first search makes it again, so an English name is found through the index too.
+// index is made again, so an English name is found through it too.
 TEST(ItemHelper, AnOlderSearchIndexIsMadeAgainWithTheEnglishNames)
 {
     CatalogStore s;
@@ -357,10 +357,12 @@ TEST(ItemHelper, AnOlderSearchIndexIsMadeAgainWithTheEnglishNames)
     ASSERT_TRUE(s.svc->itemHelper().createItem(item));
     ASSERT_TRUE(s.svc->itemHelper().createItemUnit(variation(QStringLiteral("i1"), QStringLiteral("4999"), 1, QStringLiteral("p1"))));
 
+    // The selling and purchase screens make it as they open.
     ItemHelper fresh(db, s.svc->listener(), s.svc->shopState(), s.svc->stockMovementHelper());
+    ASSERT_TRUE(fresh.ensureSearchIndex());
     const auto ids = [&](const QString &text) {
         std::vector<QString> out;
-        for (const Item &i : fresh.searchByNameOrCategory(QStringLiteral("item"), text, ListOrder::OldestFirst, 100))
+        for (const Item &i : ItemRows(db).search(QStringLiteral("item"), text, ListOrder::OldestFirst, 100))
             out.push_back(i.id.value_or(QString()));
         return out;
     };
@@ -443,7 +445,7 @@ TEST(ItemHelper, TheItemSearchFindsWhatLikeFindsHoweverCommonTheText)
     for (const Case &c : cases) {
         for (const ListOrder order : {ListOrder::OldestFirst, ListOrder::NewestFirst}) {
             SCOPED_TRACE(c.text.toStdString() + " " + orderClause(order) + " " + std::to_string(c.limit));
-            const auto found = ids(items.searchByNameOrCategory(QStringLiteral("item"), c.text, order, c.limit));
+            const auto found = ids(s.svc->rows().items().search(QStringLiteral("item"), c.text, order, c.limit));
             EXPECT_EQ(found.size(), c.found);
             EXPECT_EQ(found, like(c.text, order, c.limit));
         }

@@ -72,7 +72,7 @@ TEST(RoundingService, NoListSearchOrLookUpEverShowsIt)
     const ItemRows items = rows.items();
     ItemHelper &helper = s.svc().itemHelper();
     const auto search = [&](const QString &type, const QString &text) {
-        return idsOf(helper.searchByNameOrCategory(type, text, ListOrder::NameAscending, 100));
+        return idsOf(items.search(type, text, ListOrder::NameAscending, 100));
     };
 
     struct Case

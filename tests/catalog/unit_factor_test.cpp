@@ -103,7 +103,7 @@ struct CartonShop : CatalogFileStore
             return std::any_of(item.units.begin(), item.units.end(), [&](const ItemUnit &u) { return u.id == carton; });
         };
         const auto listed = svc->rows().items().find(Filter("id = ?", Json::array({ss(water)})));
-        const auto found = items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("Water"), ListOrder::NameAscending, 10);
+        const auto found = svc->rows().items().search(QStringLiteral("item"), QStringLiteral("Water"), ListOrder::NameAscending, 10);
         return (!listed.empty() && has(listed.front())) || (!found.empty() && has(found.front()))
                || items.findItemBySerial(QStringLiteral("112"));
     }

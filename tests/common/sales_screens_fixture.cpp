@@ -131,7 +131,7 @@ Sell SalesScreensTest::storeSale(const QString &type, const QList<SellItem> &lin
 
 std::vector<Sell> SalesScreensTest::documentsOf(const Sell &sale)
 {
-    return m_service->salesHelper().getTransactionsByOriginalSale(*sale.id);
+    return m_service->rows().sales().against(*sale.id);
 }
 
 int SalesScreensTest::queued(const QString &table, const QString &operation)

@@ -425,7 +425,7 @@ TEST_P(BackOfficeDayTest, ABackOfficeDay)
     check(QStringLiteral("purchase_return"));
     returning->findChild<QPushButton *>(QStringLiteral("processButton"))->click();
     ASSERT_TRUE(eventually([list] { return list->rowCount() == 3; }));
-    const std::vector<Buy> returns = svc().purchaseHelper().getTransactionsByOriginalPurchase(*cash.id);
+    const std::vector<Buy> returns = svc().rows().purchases().against(*cash.id);
     ASSERT_EQ(returns.size(), 1u);
     EXPECT_EQ(returns[0].type, QStringLiteral("Return"));
     EXPECT_NEAR(returns[0].total, -1380, 1e-6);

@@ -199,11 +199,11 @@ TEST_P(DiscountedPurchaseReturnTest, TwoReturnsGiveBackTheDiscountedPurchaseToTh
     ASSERT_TRUE(eventually([process] { return process->isEnabled(); }));
     QTest::mouseClick(process, Qt::LeftButton);
     ASSERT_TRUE(eventually([this, &bought] {
-        return svc().purchaseHelper().getTransactionsByOriginalPurchase(*bought.id).size() == 1;
+        return svc().rows().purchases().against(*bought.id).size() == 1;
     })) << alertTexts().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(eventually([] { return openOverlayDialog<PurchaseReturnDialog>() == nullptr; }));
     flushDeletes();
-    const Buy first = svc().purchaseHelper().getTransactionsByOriginalPurchase(*bought.id).front();
+    const Buy first = svc().rows().purchases().against(*bought.id).front();
     EXPECT_EQ(DoubleActions::formatCurrency(-first.total), firstShownTotal);
     ASSERT_EQ(first.items.size(), 1);
     EXPECT_EQ(first.items[0].item, kJuice);
@@ -223,11 +223,11 @@ TEST_P(DiscountedPurchaseReturnTest, TwoReturnsGiveBackTheDiscountedPurchaseToTh
     ASSERT_TRUE(eventually([process] { return process->isEnabled(); }));
     QTest::mouseClick(process, Qt::LeftButton);
     ASSERT_TRUE(eventually([this, &bought] {
-        return svc().purchaseHelper().getTransactionsByOriginalPurchase(*bought.id).size() == 2;
+        return svc().rows().purchases().against(*bought.id).size() == 2;
     })) << alertTexts().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(eventually([] { return openOverlayDialog<PurchaseReturnDialog>() == nullptr; }));
     flushDeletes();
-    const std::vector<Buy> returns = svc().purchaseHelper().getTransactionsByOriginalPurchase(*bought.id);
+    const std::vector<Buy> returns = svc().rows().purchases().against(*bought.id);
     ASSERT_EQ(returns.size(), 2u);
     const Buy &rest = returns[0].id == first.id ? returns[1] : returns[0];
     EXPECT_EQ(DoubleActions::formatCurrency(-rest.total), restShownTotal);

@@ -101,7 +101,7 @@ TEST(ExactPurchaseFigures, APartialReturnGivesBackNoMoreTaxThanIsLeft)
     ASSERT_TRUE(rest);
     EXPECT_EQ(rest->tax, 0);
     EXPECT_TRUE(DocumentSupport::linesAddUp(*rest));
-    const PurchaseRemains remains(*purchase, s.purchases().getTransactionsByOriginalPurchase(*purchase->id));
+    const PurchaseRemains remains(*purchase, s.svc().rows().purchases().against(*purchase->id));
     EXPECT_FALSE(remains.anythingLeft());
     EXPECT_EQ(Money::cents(remains.refunded()), Money::cents(purchase->total));
 }

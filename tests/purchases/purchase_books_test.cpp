@@ -168,7 +168,7 @@ TEST(PurchaseBooks, ListsCountsAndLines)
     EXPECT_EQ(expiring[0].expiryDate, dated.expiryDate);
     EXPECT_TRUE(purchases.findBuyItems(Filter("item = ? AND expiryDate IS NOT NULL", Json::array({"water"}))).empty());
 
-    const auto related = purchases.getTransactionsByOriginalPurchase(ids[3]);
+    const auto related = s.svc().rows().purchases().against(ids[3]);
     ASSERT_EQ(related.size(), 1u);
     EXPECT_EQ(related[0].id, returned->id);
     EXPECT_EQ(related[0].items.size(), 1);

@@ -39,7 +39,7 @@ protected:
     }
     std::vector<Buy> returnsOf(const Buy &purchase)
     {
-        return m_service->purchaseHelper().getTransactionsByOriginalPurchase(*purchase.id);
+        return m_service->rows().purchases().against(*purchase.id);
     }
     double stockOf(const QString &item)
     {

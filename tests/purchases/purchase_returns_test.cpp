@@ -210,7 +210,7 @@ TEST(PurchaseReturns, LastDayAndTheWholeAmountInParts)
     ASSERT_TRUE(giveBack(s, original, {bottles(4)}));
     EXPECT_FALSE(giveBack(s, original, {bottles(1, 0)}));
     double returned = 0;
-    for (const Buy &b : s.purchases().getTransactionsByOriginalPurchase(*original.id))
+    for (const Buy &b : s.svc().rows().purchases().against(*original.id))
         returned += b.total;
     EXPECT_NEAR(returned, -115, 1e-9);
     EXPECT_EQ(s.stock(kWater), 10);

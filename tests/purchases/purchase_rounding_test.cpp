@@ -54,7 +54,7 @@ std::optional<Buy> giveBack(PurchaseStore &s, const Buy &purchase, const QList<s
 void expectSound(PurchaseStore &s, const Buy &purchase)
 {
     Money::Cents given = 0, givenTax = 0;
-    for (const Buy &d : s.purchases().getTransactionsByOriginalPurchase(*purchase.id)) {
+    for (const Buy &d : s.svc().rows().purchases().against(*purchase.id)) {
         SCOPED_TRACE(d.invoiceNo.toStdString());
         EXPECT_TRUE(DocumentSupport::linesAddUp(d));
         given += std::llabs(Money::cents(d.total));
@@ -85,7 +85,7 @@ TEST(PurchaseRounding, TheRestKeepsThePricesItWasBoughtAt)
         EXPECT_EQ(rest->items[i].price, lines[i].price);
         EXPECT_EQ(rest->items[i].tax, lines[i].tax);
     }
-    const PurchaseRemains after(*purchase, s.purchases().getTransactionsByOriginalPurchase(*purchase->id));
+    const PurchaseRemains after(*purchase, s.svc().rows().purchases().against(*purchase->id));
     EXPECT_FALSE(after.anythingLeft());
     EXPECT_EQ(Money::cents(after.refunded()), Money::cents(purchase->total));
     EXPECT_EQ(Money::cents(after.taxLeft()), 0);

@@ -73,7 +73,7 @@ std::string purchaseDocumentText(const Buy &d)
 // first).
 std::vector<Buy> storedReturns(PurchaseStore &s, const Buy &bought)
 {
-    std::vector<Buy> out = s.purchases().getTransactionsByOriginalPurchase(*bought.id);
+    std::vector<Buy> out = s.svc().rows().purchases().against(*bought.id);
     std::reverse(out.begin(), out.end());
     std::stable_sort(out.begin(), out.end(), [](const Buy &a, const Buy &b) { return a.createdAt < b.createdAt; });
     return out;

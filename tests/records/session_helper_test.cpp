@@ -63,7 +63,7 @@ TEST(SessionHelper, OneOpenShiftPerUser)
     const std::string out = consoleOf([&] { second = sessions.createSession(shift(ann, QStringLiteral("Ann"), QStringLiteral("s2"))); });
     EXPECT_FALSE(second);
     EXPECT_EQ(out, "Validation Error - sessions[s2]: User already has an active session\n");
-    EXPECT_EQ(sessions.getUserActiveSession(ann)->id, first->id);
+    EXPECT_EQ(s.svc->rows().sessions().openOf(ann)->id, first->id);
 
     // Another user's open shift does not stand in the way.
     ASSERT_TRUE(sessions.createSession(shift(bob, QStringLiteral("Bob"))));
@@ -73,7 +73,7 @@ TEST(SessionHelper, OneOpenShiftPerUser)
     const auto stored = sessions.updateSession(closed);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->finished, closed.finished);
-    EXPECT_FALSE(sessions.getUserActiveSession(ann));
+    EXPECT_FALSE(s.svc->rows().sessions().openOf(ann));
 
     // Writing an open copy afterwards keeps the stored end time.
     Session reopened = *first;

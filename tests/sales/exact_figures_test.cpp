@@ -48,7 +48,7 @@ std::optional<Sell> returnTheRest(SalesStore &s, const Sell &sale)
 // number of thousandths, nothing is kept and the refunds end at what was charged.
 void expectSettledWhole(SalesStore &s, const Sell &sale)
 {
-    const std::vector<Sell> after = s.sales().getTransactionsByOriginalSale(*sale.id);
+    const std::vector<Sell> after = s.svc().rows().sales().against(*sale.id);
     for (const Sell &d : after) {
         EXPECT_TRUE(DocumentSupport::linesAddUp(d))
             << d.type.toStdString() << " " << d.invoiceNo.toStdString() << ": lines "

@@ -80,7 +80,7 @@ public:
     std::optional<Sell> back(const QList<SellItem> &lines) { return store([&] { return m_s.sales().processReturn(false, *m_sale->id, QString(), lines, kClerk, kClerkName); }); }
     std::optional<Sell> rest() { return store([&] { return m_s.sales().processReturn(true, *m_sale->id, QString(), {}, kClerk, kClerkName); }); }
 
-    std::vector<Sell> earlier() const { return m_s.sales().getTransactionsByOriginalSale(*m_sale->id); }
+    std::vector<Sell> earlier() const { return m_s.svc().rows().sales().against(*m_sale->id); }
     SaleRemains remains() const { return SaleRemains(*m_sale, earlier()); }
     const std::string &console() const { return m_console; }
 

@@ -247,7 +247,7 @@ TEST_P(SaleHistories, EverythingBackLeavesTheBooksAsBeforeTheSale)
 
             // Refunds stay within what the sale and its debit notes charged.
             double charged = stored->total, refunded = 0;
-            for (const Sell &document : s.sales().getTransactionsByOriginalSale(*stored->id)) {
+            for (const Sell &document : s.svc().rows().sales().against(*stored->id)) {
                 if (document.type == QLatin1String("DebitNote"))
                     charged += document.total;
                 else
@@ -270,7 +270,7 @@ TEST_P(SaleHistories, EverythingBackLeavesTheBooksAsBeforeTheSale)
         EXPECT_NEAR(s.stock(kWater), waterBefore, 1e-9);
         EXPECT_NEAR(s.stock(kJuice), juiceBefore, 1e-9);
         Money::Cents charged = Money::cents(stored->total), refunded = 0;
-        for (const Sell &document : s.sales().getTransactionsByOriginalSale(*stored->id))
+        for (const Sell &document : s.svc().rows().sales().against(*stored->id))
             (document.type == QLatin1String("DebitNote") ? charged : refunded) += Money::cents(std::abs(document.total));
         EXPECT_EQ(refunded, charged);
         const std::map<QString, qint64> after = engineFigures(s);

@@ -76,7 +76,7 @@ std::string saleDocumentText(const Sell &d)
 std::string saleHistoryText(SalesStore &s, const Sell &sold)
 {
     std::string text = "\n  " + saleDocumentText(sold);
-    for (const Sell &d : s.sales().getTransactionsByOriginalSale(*sold.id))
+    for (const Sell &d : s.svc().rows().sales().against(*sold.id))
         text += "\n  " + saleDocumentText(d);
     return text;
 }
@@ -204,7 +204,7 @@ public:
     // A credit or debit note of the lines; whether it was stored.
     bool note(const Sell &sold, const QList<SellItem> &lines, bool credit)
     {
-        const SaleRemains before(sold, m_s.sales().getTransactionsByOriginalSale(*sold.id));
+        const SaleRemains before(sold, m_s.svc().rows().sales().against(*sold.id));
         std::optional<Sell> noted;
         const std::string said = consoleOf([&] {
             noted = credit ? m_s.sales().createCreditNote(lines, *sold.id, QString(), QStringLiteral("clerk"), QStringLiteral("Clerk"))
@@ -242,7 +242,7 @@ public:
         checkRounding(sold, *noted, before, 1);
         // No credit takes a unit kept below nothing, its price after its discount or its
         // tax, exactly.
-        const SaleRemains after(sold, m_s.sales().getTransactionsByOriginalSale(*sold.id));
+        const SaleRemains after(sold, m_s.svc().rows().sales().against(*sold.id));
         for (qsizetype i = 0; i < sold.items.size(); ++i) {
             if (after.lines()[size_t(i)].left() <= 0)
                 continue;
@@ -258,7 +258,7 @@ public:
     // store (timed), then stored.
     std::optional<Sell> returnRest(const Sell &sold, bool whole)
     {
-        const std::vector<Sell> earlier = m_s.sales().getTransactionsByOriginalSale(*sold.id);
+        const std::vector<Sell> earlier = m_s.svc().rows().sales().against(*sold.id);
         QList<SellItem> named;
         Asked left;
         {
@@ -306,7 +306,7 @@ public:
     {
         const std::string history = "sale " + sold.invoiceNo.toStdString() + " (" + sold.type.toStdString() + ")";
         std::vector<Sell> stored = {sold};
-        for (const Sell &d : m_s.sales().getTransactionsByOriginalSale(*sold.id))
+        for (const Sell &d : m_s.svc().rows().sales().against(*sold.id))
             stored.push_back(d);
         std::vector<RestChecks::Moved> moved;
         for (const Sell &d : stored) {
@@ -332,7 +332,7 @@ public:
         RestChecks::checkRefunds(m_faults, history, moved, ended);
         if (!ended)
             return;
-        const SaleRemains after(sold, m_s.sales().getTransactionsByOriginalSale(*sold.id));
+        const SaleRemains after(sold, m_s.svc().rows().sales().against(*sold.id));
         m_faults.check(!after.anythingLeft(), "a unit left after the return of the rest", [&] { return history; });
         RestChecks::checkStocksCameBack(m_faults, history, stocksBefore, [&](const QString &item) { return m_s.stock(item); });
     }
@@ -363,7 +363,7 @@ private:
     std::optional<Sell> storeReturn(const Sell &sold, bool whole, const QList<SellItem> &lines, const Asked &asked,
                                     bool isRest)
     {
-        const SaleRemains before(sold, m_s.sales().getTransactionsByOriginalSale(*sold.id));
+        const SaleRemains before(sold, m_s.svc().rows().sales().against(*sold.id));
         std::optional<Sell> back;
         const std::string said = consoleOf([&] {
             back = m_s.sales().processReturn(whole, *sold.id, QStringLiteral("sweep"), lines, QStringLiteral("clerk"),
@@ -690,7 +690,7 @@ TEST(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
             // A credit takes no unit below nothing: only lines whose unit, as the notes
             // left it, is worth more than the move.
             const bool credit = pick(2);
-            const SaleRemains remains(*sold, s.sales().getTransactionsByOriginalSale(*sold->id));
+            const SaleRemains remains(*sold, s.svc().rows().sales().against(*sold->id));
             QList<SellItem> note;
             for (qsizetype i = 0; i < sold->items.size(); ++i) {
                 const double move = pick(2) ? 0.005 : 0.01;

@@ -547,22 +547,22 @@ TEST_F(SellDialogsTest, TheSearchIndexFollowsTheCatalog)
     openSell();
     // Rare texts go through the trigram index, frequent and short ones through the scan;
     // both must agree with LIKE as items come, change and go.
-    ItemHelper &items = m_service->itemHelper();
+    const ItemRows items = m_service->rows().items();
     addItem(QStringLiteral("tea"), QStringLiteral("شاي أخضر"), QStringLiteral("Green Tea"), QStringLiteral("item"), 15,
             QStringLiteral("drinks"));
-    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أخضر"), ListOrder::OldestFirst, 100).size(), 1u);
+    EXPECT_EQ(items.search(QStringLiteral("item"), QStringLiteral("أخضر"), ListOrder::OldestFirst, 100).size(), 1u);
     m_service->database().exec("UPDATE items SET name = 'شاي أحمر' WHERE id = 'tea'");
-    EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أخضر"), ListOrder::OldestFirst, 100).empty());
-    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أحمر"), ListOrder::OldestFirst, 100).size(), 1u);
-    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("Green Tea"), ListOrder::OldestFirst, 100).size(), 1u);
+    EXPECT_TRUE(items.search(QStringLiteral("item"), QStringLiteral("أخضر"), ListOrder::OldestFirst, 100).empty());
+    EXPECT_EQ(items.search(QStringLiteral("item"), QStringLiteral("أحمر"), ListOrder::OldestFirst, 100).size(), 1u);
+    EXPECT_EQ(items.search(QStringLiteral("item"), QStringLiteral("Green Tea"), ListOrder::OldestFirst, 100).size(), 1u);
     m_service->database().exec("UPDATE items SET nameEn = 'Red Tea' WHERE id = 'tea'");
-    EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("Green Tea"), ListOrder::OldestFirst, 100).empty());
-    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("red tea"), ListOrder::OldestFirst, 100).size(), 1u);
-    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("dRiNkS"), ListOrder::OldestFirst, 100).size(), 3u);
-    EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("d_inks"), ListOrder::OldestFirst, 100).empty());
+    EXPECT_TRUE(items.search(QStringLiteral("item"), QStringLiteral("Green Tea"), ListOrder::OldestFirst, 100).empty());
+    EXPECT_EQ(items.search(QStringLiteral("item"), QStringLiteral("red tea"), ListOrder::OldestFirst, 100).size(), 1u);
+    EXPECT_EQ(items.search(QStringLiteral("item"), QStringLiteral("dRiNkS"), ListOrder::OldestFirst, 100).size(), 3u);
+    EXPECT_TRUE(items.search(QStringLiteral("item"), QStringLiteral("d_inks"), ListOrder::OldestFirst, 100).empty());
     m_service->database().exec("DELETE FROM items WHERE id = 'tea'");
-    EXPECT_TRUE(items.searchByNameOrCategory(QStringLiteral("item"), QStringLiteral("أحمر"), ListOrder::OldestFirst, 100).empty());
-    EXPECT_EQ(items.searchByNameOrCategory(QStringLiteral("service"), QStringLiteral("ERVICE"), ListOrder::NameAscending, 100).size(), 2u);
+    EXPECT_TRUE(items.search(QStringLiteral("item"), QStringLiteral("أحمر"), ListOrder::OldestFirst, 100).empty());
+    EXPECT_EQ(items.search(QStringLiteral("service"), QStringLiteral("ERVICE"), ListOrder::NameAscending, 100).size(), 2u);
 }
 
 TEST_F(SellDialogsTest, AddonSheetReportsEveryToggle)

@@ -85,7 +85,6 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
         store.db().execute("INSERT INTO sessions (id, user, userName, started) VALUES (?, ?, ?, '2026-01-01T08:00:00.000')",
                            Json::array({id, id, ss(kNames[i])}));
     }
-    ItemHelper &items = store.svc().itemHelper();
     const AccountRows accounts = store.svc().rows().accounts();
     const auto itemNames = [](const std::vector<Item> &found) {
         QStringList names;
@@ -119,7 +118,7 @@ TEST(LikeSearch, EverySearchPathFindsTheTextLiterally)
         // The selling screen's item search (the trigram index for three characters and
         // more, the table otherwise), with the walk of frequent texts and without it.
         for (const int limit : {100, 1})
-            EXPECT_EQ(itemNames(items.searchByNameOrCategory(QStringLiteral("item"), c.text, ListOrder::OldestFirst, limit)),
+            EXPECT_EQ(itemNames(store.svc().rows().items().search(QStringLiteral("item"), c.text, ListOrder::OldestFirst, limit)),
                       c.found.mid(0, limit));
         // The catalog list.
         EXPECT_EQ(itemNames(store.svc().rows().items().find(ProductsScreen::filterFor(c.text))), c.found);

@@ -8,6 +8,7 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "services/save_failure.h"
+#include "utils/amount_limit.h"
 #include "utils/log_categories.h"
 #include "widgets/button_text.h"
 #include "widgets/button_spinner.h"
@@ -27,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -180,6 +182,24 @@ void CatalogForm::showError(QLabel *label, const QString &message)
     label->setVisible(!message.isEmpty());
 }
 
+QString CatalogForm::refusalText(const RecordRefusal &refusal)
+{
+    switch (refusal.reason) {
+    case RecordRefusal::Reason::NameTaken:
+        return S::t("This name already exists", "هذا الاسم موجود مسبقاً");
+    case RecordRefusal::Reason::EnglishNameTaken:
+        return S::t("This English name already exists", "هذا الاسم الإنجليزي موجود مسبقاً");
+    case RecordRefusal::Reason::AmountAboveLimit:
+        return S::t("Amounts cannot exceed %1", "لا يمكن أن تتجاوز المبالغ %1")
+            .arg(QLocale(QLocale::English).toString(qint64(AmountLimit::kMax)));
+    case RecordRefusal::Reason::AmountNotFinite:
+        return S::t("Amounts must be numbers", "يجب أن تكون المبالغ أرقاماً");
+    default:
+        // The refusals of what these forms never send (stock, units' sizes) in the helper's words.
+        return refusal.text;
+    }
+}
+
 QString CatalogForm::failureText(const QString &error) const
 {
     Q_UNUSED(error);
@@ -204,9 +224,8 @@ void CatalogForm::save()
         return;
     setSaving(true);
     try {
-        if (store() == Outcome::NameTaken) {
-            FloatingMessage::show(this, S::t("This name already exists", "هذا الاسم موجود مسبقاً"),
-                                  FloatingMessage::Kind::Error);
+        if (const std::optional<RecordRefusal> refused = store()) {
+            FloatingMessage::show(this, refusalText(*refused), FloatingMessage::Kind::Error);
             setSaving(false);
             return;
         }
@@ -367,7 +386,7 @@ bool CategoryForm::validate()
     return error.isEmpty();
 }
 
-CatalogForm::Outcome CategoryForm::store()
+std::optional<RecordRefusal> CategoryForm::store()
 {
     Category category = m_category ? *m_category : Category();
     category.name = m_name->text().trimmed();
@@ -376,17 +395,14 @@ CatalogForm::Outcome CategoryForm::store()
     category.type = m_type;
     category.image = m_image;
     CategoryHelper &helper = app().databaseService().categoryHelper();
-    if (!isEditing() && helper.categoryExists(category.name))
-        return Outcome::NameTaken;
-    const auto stored = isEditing() ? helper.updateCategory(category) : helper.createCategory(category);
-    if (!stored) {
-        if (!isEditing())
-            return Outcome::NameTaken;
+    const Saved<Category> stored = isEditing() ? helper.updateCategory(category) : helper.createCategory(category);
+    if (stored.refusal())
+        return stored.refusal();
+    if (!stored)
         throw std::runtime_error("The category could not be read back");
-    }
-    m_stored = stored;
+    m_stored = stored.record();
     Q_EMIT saved(*stored);
-    return Outcome::Saved;
+    return std::nullopt;
 }
 
 // --- UnitForm --------------------------------------------------------------------------
@@ -435,19 +451,21 @@ bool UnitForm::validate()
     return error.isEmpty();
 }
 
-CatalogForm::Outcome UnitForm::store()
+std::optional<RecordRefusal> UnitForm::store()
 {
     Unit unit = m_unit ? *m_unit : Unit();
     unit.name = m_name->text().trimmed();
     const QString english = m_nameEn->text().trimmed();
     unit.nameEn = english.isEmpty() ? std::nullopt : std::optional<QString>(english);
     UnitHelper &helper = app().databaseService().unitHelper();
-    const auto stored = isEditing() ? helper.updateUnit(unit) : helper.createUnit(unit);
+    const Saved<Unit> stored = isEditing() ? helper.updateUnit(unit) : helper.createUnit(unit);
+    if (stored.refusal())
+        return stored.refusal();
     if (!stored)
-        return Outcome::NameTaken; // the helper refuses only a name or English name taken
-    m_stored = stored;
+        throw std::runtime_error("The unit could not be read back");
+    m_stored = stored.record();
     Q_EMIT saved(*stored);
-    return Outcome::Saved;
+    return std::nullopt;
 }
 
 // --- ServiceForm -----------------------------------------------------------------------
@@ -546,7 +564,7 @@ QString ServiceForm::failureText(const QString &error) const
     return S::t("Error saving item: ", "خطأ في حفظ العنصر: ") + error;
 }
 
-CatalogForm::Outcome ServiceForm::store()
+std::optional<RecordRefusal> ServiceForm::store()
 {
     Item item;
     item.id = m_service ? m_service->id : std::nullopt;
@@ -561,17 +579,14 @@ CatalogForm::Outcome ServiceForm::store()
     item.price = std::nullopt;
     item.lowStockThreshold = 0;
     ItemHelper &helper = app().databaseService().itemHelper();
-    if (!isEditing() && helper.itemExists(item.name))
-        return Outcome::NameTaken;
-    const auto stored = isEditing() ? helper.updateItem(item) : helper.createItem(item);
-    if (!stored) {
-        if (!isEditing())
-            return Outcome::NameTaken;
+    const Saved<Item> stored = isEditing() ? helper.updateItem(item) : helper.createItem(item);
+    if (stored.refusal())
+        return stored.refusal();
+    if (!stored)
         throw std::runtime_error("The service could not be read back");
-    }
-    m_stored = stored;
+    m_stored = stored.record();
     Q_EMIT saved(*stored);
-    return Outcome::Saved;
+    return std::nullopt;
 }
 
 // --- AddForm ---------------------------------------------------------------------------
@@ -618,7 +633,7 @@ bool AddForm::validate()
     return nameError.isEmpty() && priceError.isEmpty();
 }
 
-CatalogForm::Outcome AddForm::store()
+std::optional<RecordRefusal> AddForm::store()
 {
     Item item;
     item.id = m_add ? m_add->id : std::nullopt;
@@ -633,15 +648,12 @@ CatalogForm::Outcome AddForm::store()
     item.categoryName = m_category.name;
     item.lowStockThreshold = 0;
     ItemHelper &helper = app().databaseService().itemHelper();
-    if (!isEditing() && helper.itemExists(item.name))
-        return Outcome::NameTaken;
-    const auto stored = isEditing() ? helper.updateItem(item) : helper.createItem(item);
-    if (!stored) {
-        if (!isEditing())
-            return Outcome::NameTaken;
+    const Saved<Item> stored = isEditing() ? helper.updateItem(item) : helper.createItem(item);
+    if (stored.refusal())
+        return stored.refusal();
+    if (!stored)
         throw std::runtime_error("The add-on could not be read back");
-    }
-    m_stored = stored;
+    m_stored = stored.record();
     Q_EMIT saved(*stored);
-    return Outcome::Saved;
+    return std::nullopt;
 }

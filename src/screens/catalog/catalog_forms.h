@@ -3,6 +3,7 @@
 #include "models/category.h"
 #include "models/item.h"
 #include "models/unit.h"
+#include "services/helpers/record_refusal.h"
 #include "widgets/overlay_dialog.h"
 
 #include <optional>
@@ -19,8 +20,9 @@ class SettingsSwitch;
 // What the catalog's small dialogs share (categories, units, services, add-ons): a
 // header with the title and close mark, an optional picture box, the name and English
 // name fields, the form's own fields, and "Cancel" with the save button. A save checks
-// the fields, stores the record and closes with True; a name another record has shows
-// "This name already exists" and keeps the dialog open with its entries.
+// the fields, stores the record and closes with True; a record its helper refuses shows
+// the helper's reason ("This name already exists", an amount above the bound, ...) and
+// keeps the dialog open with its entries.
 class CatalogForm : public OverlayDialog
 {
     Q_OBJECT
@@ -36,14 +38,14 @@ public Q_SLOTS:
     void setImage(const QString &file);
 
 protected:
-    enum class Outcome { Saved, NameTaken };
-
     CatalogForm(AppProvider &app, bool editing, const QString &name, int pictureSize, QWidget *parent);
 
     // Checks the fields and marks them; true when all pass.
     virtual bool validate() = 0;
-    // Stores the record; throws on a failure of the store.
-    virtual Outcome store() = 0;
+    // Stores the record, or gives the helper's refusal; throws on a failure of the store.
+    virtual std::optional<RecordRefusal> store() = 0;
+    // What the form says of a refusal, in the interface language.
+    static QString refusalText(const RecordRefusal &refusal);
     // The text of a helper's refusal that store() threw (the store's own failures are
     // said as SaveFailure says them).
     virtual QString failureText(const QString &error) const;
@@ -110,7 +112,7 @@ Q_SIGNALS:
 
 protected:
     bool validate() override;
-    Outcome store() override;
+    std::optional<RecordRefusal> store() override;
     QString titleText() const override;
 
 private:
@@ -138,7 +140,7 @@ Q_SIGNALS:
 
 protected:
     bool validate() override;
-    Outcome store() override;
+    std::optional<RecordRefusal> store() override;
     QString titleText() const override;
 
 private:
@@ -167,7 +169,7 @@ Q_SIGNALS:
 
 protected:
     bool validate() override;
-    Outcome store() override;
+    std::optional<RecordRefusal> store() override;
     QString failureText(const QString &error) const override;
     QString titleText() const override;
 
@@ -201,7 +203,7 @@ Q_SIGNALS:
 
 protected:
     bool validate() override;
-    Outcome store() override;
+    std::optional<RecordRefusal> store() override;
     QString titleText() const override;
 
 private:

@@ -64,7 +64,7 @@ std::vector<Buy> earlierDocumentsOf(DatabaseService &service, const Buy &purchas
     if (!purchase.id)
         return {};
     try {
-        return service.purchaseHelper().getTransactionsByOriginalPurchase(*purchase.id);
+        return service.rows().purchases().against(*purchase.id);
     } catch (const std::exception &error) {
         qCWarning(lcPurchases).noquote() << "Error reading earlier returns:" << error.what();
         return {};
@@ -549,7 +549,7 @@ std::optional<AdjustmentDialog::Stored> PurchaseReturnDialog::store(QString &err
                 // The helper prints its refusal; the first reason is shown too.
                 if (const auto original = helper.findPurchase(*m_purchase.id)) {
                     const QStringList reasons = helper.validateReturn(
-                        *original, lines, whole, helper.getTransactionsByOriginalPurchase(*m_purchase.id));
+                        *original, lines, whole, m_service.rows().purchases().against(*m_purchase.id));
                     if (!reasons.isEmpty())
                         reason = reasons.first();
                 }

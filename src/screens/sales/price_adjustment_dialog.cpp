@@ -452,7 +452,7 @@ std::optional<AdjustmentDialog::Stored> PriceAdjustmentDialog::store(QString &er
             SalesHelper &helper = m_service.salesHelper();
             QStringList refusals;
             if (const auto original = helper.findSale(saleId)) {
-                const std::vector<Sell> earlier = helper.getTransactionsByOriginalSale(saleId);
+                const std::vector<Sell> earlier = m_service.rows().sales().against(saleId);
                 refusals = credit ? helper.validateCreditNote(*original, lines, earlier)
                                   : helper.validateDebitNote(*original, lines, earlier);
             }

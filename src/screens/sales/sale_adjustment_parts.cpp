@@ -2,7 +2,6 @@
 
 #include "l10n/s.h"
 #include "services/database_service.h"
-#include "services/helpers/sales_helper.h"
 #include "utils/log_categories.h"
 
 #include <QDebug>
@@ -14,7 +13,7 @@ std::vector<Sell> earlierDocuments(DatabaseService &service, const Sell &sale)
     if (!sale.id)
         return {};
     try {
-        return service.salesHelper().getTransactionsByOriginalSale(*sale.id);
+        return service.rows().sales().against(*sale.id);
     } catch (const std::exception &error) {
         qCWarning(lcSelling).noquote() << "Error reading the documents of the sale:" << error.what();
         return {};

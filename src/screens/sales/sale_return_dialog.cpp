@@ -566,7 +566,7 @@ std::optional<AdjustmentDialog::Stored> SaleReturnDialog::store(QString &error)
             const QString saleId = m_sale.id.value_or(QString());
             QStringList refusals;
             if (const auto original = helper.findSale(saleId))
-                refusals = helper.validateReturn(*original, lines, m_full, helper.getTransactionsByOriginalSale(saleId));
+                refusals = helper.validateReturn(*original, lines, m_full, m_service.rows().sales().against(saleId));
             if (!refusals.isEmpty()) {
                 error = refusals.join(QLatin1Char('\n'));
             } else {

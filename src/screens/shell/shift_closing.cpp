@@ -88,7 +88,7 @@ void ShiftClosing::endShift(const QString &file)
             // Refused because the user already holds an open shift: that one
             // becomes current, never the shift just closed.
             if (!next)
-                next = service.sessionHelper().getUserActiveSession(opened.user);
+                next = service.rows().sessions().openOf(opened.user);
         }
         print(file);
         m_app.setSession(next);

@@ -1,5 +1,6 @@
 #include "services/helpers/category_helper.h"
 
+#include "l10n/s.h"
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/helpers/record_rows.h"
@@ -18,13 +19,13 @@ bool CategoryHelper::categoryExists(const QString &name) const
     return m_db.queryOne("SELECT 1 FROM categories WHERE name = ? LIMIT 1", Json::array({ss(name)})).has_value();
 }
 
-std::optional<Category> CategoryHelper::createCategory(const Category &given)
+Saved<Category> CategoryHelper::createCategory(const Category &given)
 {
     const Category category = StoreTexts::cleaned(given);
     if (categoryExists(category.name)) {
         DatabaseListener::notifyValidationError(QStringLiteral("categories"), category.id.value_or(QStringLiteral("new")),
                                                 QStringLiteral("Category name already exists"));
-        return std::nullopt;
+        return RecordRefusal{RecordRefusal::Reason::NameTaken, S::t("This name already exists", "هذا الاسم موجود مسبقاً")};
     }
     const Json row = stampedRow(category.toMap());
     m_db.insert("categories", row);
@@ -34,7 +35,7 @@ std::optional<Category> CategoryHelper::createCategory(const Category &given)
     return stored;
 }
 
-std::optional<Category> CategoryHelper::updateCategory(const Category &given)
+Saved<Category> CategoryHelper::updateCategory(const Category &given)
 {
     const Category category = StoreTexts::cleaned(given);
     const Json row = stampedRow(category.toMap());

@@ -2,6 +2,7 @@
 
 #include "models/category.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/record_refusal.h"
 
 #include <optional>
 #include <vector>
@@ -22,9 +23,10 @@ public:
 
     std::optional<Category> findCategory(const QString &id) const;
     bool categoryExists(const QString &name) const;
-    // Refusals print a validation line and give none (0 for delete).
-    std::optional<Category> createCategory(const Category &category);
-    std::optional<Category> updateCategory(const Category &category);
+    // Refusals print a validation line and give their RecordRefusal (0 for delete): a new
+    // category's name another holds (NameTaken).
+    Saved<Category> createCategory(const Category &category);
+    Saved<Category> updateCategory(const Category &category);
     int deleteCategory(const Category &category);
     Category getAddsCategory();
     Category getServiceCategory();

@@ -18,6 +18,7 @@ template <typename Document, typename Line> struct Table
     const char *noun;       // "sale": what a skipped document is called
     const char *lineNoun;   // "sale line"
     const char *linesOrder; // appended to the lines' query ("" or " ORDER BY ...")
+    const char *againstOrder; // the order of the documents stored against an original
     Document (*readDocument)(const Statement &);
     Line (*readLine)(const Statement &);
 };
@@ -26,17 +27,20 @@ template <typename Document, typename Line> const Table<Document, Line> &tableOf
 
 template <> const Table<Sell, SellItem> &tableOf()
 {
-    static const Table<Sell, SellItem> table{"sales",     "sales_items",     "sale", "sale line", "", &RowReaders::sell,
-                                             &RowReaders::sellItem};
+    // Returns and notes in the order they were stored: each takes what the earlier left.
+    static const Table<Sell, SellItem> table{"sales",         "sales_items",     "sale",
+                                             "sale line",     "",                "createdAt, rowid",
+                                             &RowReaders::sell, &RowReaders::sellItem};
     return table;
 }
 
 template <> const Table<Buy, BuyItem> &tableOf()
 {
     // Each document's lines in the order its own "invoiceId = ?" query gives.
-    static const Table<Buy, BuyItem> table{"purchases",         "purchases_items",           "purchase",
-                                           "purchase line",     " ORDER BY invoiceId, rowid", &RowReaders::buy,
-                                           &RowReaders::buyItem};
+    // A purchase's returns newest first.
+    static const Table<Buy, BuyItem> table{"purchases",       "purchases_items",            "purchase",
+                                           "purchase line",   " ORDER BY invoiceId, rowid", "createdAt DESC",
+                                           &RowReaders::buy,  &RowReaders::buyItem};
     return table;
 }
 
@@ -54,6 +58,14 @@ std::vector<Document> DocumentRows<Document, Line>::documents(const Filter &filt
             out.push_back(std::move(*document));
     }
     return out;
+}
+
+template <typename Document, typename Line>
+std::vector<Document> DocumentRows<Document, Line>::against(const QString &originalId) const
+{
+    ListOptions options;
+    options.orderBy = tableOf<Document, Line>().againstOrder;
+    return find(Filter("invoiceId = ?", Json::array({ss(originalId)})), options);
 }
 
 template <typename Document, typename Line>

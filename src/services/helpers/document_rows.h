@@ -25,6 +25,9 @@ public:
     // The documents with their lines (the lines of the whole list read together, each
     // document's in the order its own query of them would give).
     std::vector<Document> find(const Filter &filter = {}, const ListOptions &options = {}) const;
+    // The returns and notes stored against the original document (by its id), each with
+    // its lines: a sale's in the order they were stored, a purchase's newest first.
+    std::vector<Document> against(const QString &originalId) const;
     // The number of documents the filter selects.
     int count(const Filter &filter = {}) const;
     // The number of stored lines of each document named but its rounding line (none for a

@@ -45,73 +45,6 @@ bool ItemHelper::ensureSearchIndex() const
     return *m_searchIndex;
 }
 
-std::vector<Item> ItemHelper::searchByNameOrCategory(const QString &type, const QString &text, ListOrder order,
-                                                    int limit) const
-{
-    ListOptions options;
-    options.limit = limit;
-    options.order = order;
-    // A barcode typed whole finds its item first.
-    std::vector<Item> found =
-        ItemRows(m_db).find(Filter("type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ? AND " + ItemRows::kOfferedUnit + ")",
-                         Json::array({ss(type), ss(text)})),
-                  options);
-    if (int(found.size()) >= limit)
-        return found;
-    for (Item &item : searchNames(type, text, order, limit)) {
-        if (int(found.size()) >= limit)
-            break;
-        const bool listed = std::any_of(found.begin(), found.end(), [&](const Item &f) { return f.id == item.id; });
-        if (!listed)
-            found.push_back(std::move(item));
-    }
-    return found;
-}
-
-std::vector<Item> ItemHelper::searchNames(const QString &type, const QString &text, ListOrder order, int limit) const
-{
-    const QString pattern = Query::likeContaining(text);
-    const Json likeArgs = Json::array({ss(type), ss(pattern), ss(pattern), ss(pattern)});
-    const std::vector<std::string> columns = {"name", "nameEn", "categoryName"};
-    const std::string matches = "(" + Query::likeAny(columns) + ")";
-    const Filter search("type = ? AND " + matches, likeArgs);
-    ListOptions options;
-    options.limit = limit;
-    options.order = order;
-    const std::string orderBy = orderClause(order);
-    const bool indexed = ensureSearchIndex();
-    // The index of the names holds every match of LIKE (which folds basic Latin letters
-    // only) among its candidates, for any text of one character or more ("%" and "_" are
-    // letters like any other here, as they are to the escaped LIKE); the candidates are
-    // read by rowid and LIKE decides. A text in few rows: its candidates at once (the
-    // index stops reading at the cap, so a frequent text costs little here).
-    constexpr int kFewCandidates = 200;
-    if (indexed) {
-        const Filter few = TextSearch::narrowed(&m_db, "items", columns, text, search, kFewCandidates);
-        if (few.clause != search.clause)
-            return ItemRows(m_db).find(few, options);
-    }
-    // Frequent texts are found among the first rows in the asked order: when these hold
-    // `limit` matches, they are the answer.
-    constexpr int kWindow = 3000;
-    const std::string window = "rowid IN (SELECT rowid FROM items WHERE +type = ? ORDER BY "
-                               + (orderBy.empty() ? std::string("rowid") : orderBy) + " LIMIT " + std::to_string(kWindow)
-                               + ") AND " + matches;
-    std::vector<Item> found = ItemRows(m_db).find(Filter(window, likeArgs), options);
-    if (int(found.size()) >= limit)
-        return found;
-    // Texts in more rows than these, fewer of them matching: their candidates while the
-    // index names no more than TextSearch::kMostCandidates.
-    if (indexed) {
-        const Filter some = TextSearch::narrowed(&m_db, "items", columns, text, search);
-        if (some.clause != search.clause)
-            return ItemRows(m_db).find(some, options);
-    }
-    // Texts in most rows, or that the index cannot serve: one pass over the table, the
-    // matches sorted.
-    return ItemRows(m_db).findIn("items NOT INDEXED", search, options);
-}
-
 std::optional<ItemUnit> ItemHelper::findItemUnit(const QString &id) const
 {
     if (auto row = m_db.queryOne("SELECT * FROM item_units WHERE id=?", Json::array({ss(id)})))
@@ -242,14 +175,14 @@ QString ItemHelper::fixedPrimaryText()
 
 namespace {
 
-// Prints the refusal of a write of the rounding service; true then.
-bool refusesReserved(const char *table, const QString &itemId, const std::optional<QString> &recordId)
+// Prints the refusal of a write of the rounding service and gives it; none for another item.
+std::optional<RecordRefusal> reservedRefusal(const char *table, const QString &itemId, const std::optional<QString> &recordId)
 {
     if (!RoundingLine::isRounding(itemId))
-        return false;
+        return std::nullopt;
     DatabaseListener::notifyValidationError(QString::fromLatin1(table), recordId.value_or(QStringLiteral("new")),
                                             ItemHelper::reservedText());
-    return true;
+    return RecordRefusal{RecordRefusal::Reason::Reserved, ItemHelper::reservedText()};
 }
 
 } // namespace
@@ -302,35 +235,41 @@ void ItemHelper::recordTypedStock(const QString &itemId, double difference, bool
         throw std::runtime_error("The stock movement of the typed stock could not be stored");
 }
 
-bool ItemHelper::refusesAmounts(const char *table, const std::optional<QString> &id, const std::vector<double> &values)
+std::optional<RecordRefusal> ItemHelper::amountsRefusal(const char *table, const std::optional<QString> &id,
+                                                  const std::vector<double> &values)
 {
-    const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
-    if (refusal.isEmpty())
-        return false;
-    DatabaseListener::notifyValidationError(QString::fromLatin1(table), id.value_or(QStringLiteral("new")), refusal);
-    return true;
+    const DocumentSupport::AmountCheck check = DocumentSupport::checkAmounts(values);
+    if (check == DocumentSupport::AmountCheck::Fits)
+        return std::nullopt;
+    const QString text = DocumentSupport::amountRefusal(check);
+    DatabaseListener::notifyValidationError(QString::fromLatin1(table), id.value_or(QStringLiteral("new")), text);
+    return RecordRefusal{check == DocumentSupport::AmountCheck::NotFinite ? RecordRefusal::Reason::AmountNotFinite
+                                                                    : RecordRefusal::Reason::AmountAboveLimit,
+                   text};
 }
 
-bool ItemHelper::refusesDecimals(const Item &item, double figure)
+std::optional<RecordRefusal> ItemHelper::decimalsRefusal(const Item &item, double figure)
 {
     if (Quantity::fits(figure))
-        return false;
-    DatabaseListener::notifyValidationError(QStringLiteral("items"), item.id.value_or(QStringLiteral("new")),
-                                            Quantity::refusal(item.displayName(), figure));
-    return true;
+        return std::nullopt;
+    const QString text = Quantity::refusal(item.displayName(), figure);
+    DatabaseListener::notifyValidationError(QStringLiteral("items"), item.id.value_or(QStringLiteral("new")), text);
+    return RecordRefusal{RecordRefusal::Reason::TooManyDecimals, text};
 }
 
-std::optional<Item> ItemHelper::createItem(const Item &given)
+Saved<Item> ItemHelper::createItem(const Item &given)
 {
     const Item item = StoreTexts::cleaned(given);
-    if (refusesReserved("items", item.id.value_or(QString()), item.id))
-        return std::nullopt;
-    if (refusesAmounts("items", item.id, {item.price.value_or(0), item.qty}) || refusesDecimals(item, item.qty))
-        return std::nullopt;
+    if (auto refused = reservedRefusal("items", item.id.value_or(QString()), item.id))
+        return *refused;
+    if (auto refused = amountsRefusal("items", item.id, {item.price.value_or(0), item.taxPerc, item.qty}))
+        return *refused;
+    if (auto refused = decimalsRefusal(item, item.qty))
+        return *refused;
     if (itemExists(item.name)) {
         DatabaseListener::notifyValidationError(QStringLiteral("items"), item.id.value_or(QStringLiteral("new")),
                                                 QStringLiteral("Item name already exists"));
-        return std::nullopt;
+        return RecordRefusal{RecordRefusal::Reason::NameTaken, S::t("This name already exists", "هذا الاسم موجود مسبقاً")};
     }
     std::optional<Item> stored;
     m_db.transaction([&] {
@@ -368,13 +307,13 @@ bool ItemHelper::primaryFixed(const QString &itemId, const QString &stored, cons
     return false;
 }
 
-std::optional<Item> ItemHelper::updateItem(const Item &given)
+Saved<Item> ItemHelper::updateItem(const Item &given)
 {
     const Item item = StoreTexts::cleaned(given);
-    if (refusesReserved("items", item.id.value_or(QString()), item.id))
-        return std::nullopt;
-    if (refusesAmounts("items", item.id, {item.price.value_or(0)}))
-        return std::nullopt;
+    if (auto refused = reservedRefusal("items", item.id.value_or(QString()), item.id))
+        return *refused;
+    if (auto refused = amountsRefusal("items", item.id, {item.price.value_or(0), item.taxPerc}))
+        return *refused;
     const QString id = item.id.value_or(QString());
     std::optional<Item> stored;
     bool fixed = false;
@@ -401,50 +340,66 @@ std::optional<Item> ItemHelper::updateItem(const Item &given)
         stored = Item::fromMap(*back);
         DatabaseListener::fire(m_listener.onItemUpdated, *stored);
     });
-    if (fixed)
+    if (fixed) {
         DatabaseListener::notifyValidationError(QStringLiteral("items"), id, fixedPrimaryText());
+        return RecordRefusal{RecordRefusal::Reason::PrimaryFixed, fixedPrimaryText()};
+    }
     return stored;
 }
 
-std::optional<Item> ItemHelper::adjustStock(const QString &itemId, double difference)
+Saved<Item> ItemHelper::adjustStock(const QString &itemId, double difference)
 {
-    if (refusesReserved("items", itemId, itemId))
-        return std::nullopt;
-    std::optional<Item> stored;
+    if (auto refused = reservedRefusal("items", itemId, itemId))
+        return *refused;
+    Saved<Item> stored;
     m_db.transaction([&] {
         const auto before = findItemById(itemId);
         if (!before)
             return;
-        if (refusesAmounts("items", itemId, {difference}) || refusesDecimals(*before, difference))
+        std::optional<RecordRefusal> refused = amountsRefusal("items", itemId, {difference});
+        if (!refused)
+            refused = decimalsRefusal(*before, difference);
+        if (refused) {
+            stored = *refused;
             return;
+        }
         if (difference == 0) {
             stored = before;
             return;
         }
         const double after = Quantity::add(before->qty, difference);
-        if (refusesAmounts("items", itemId, {after}))
+        if ((refused = amountsRefusal("items", itemId, {after}))) {
+            stored = *refused;
             return;
+        }
         stored = writeTypedStock(*before, after, difference);
     });
     return stored;
 }
 
-std::optional<Item> ItemHelper::setStock(const QString &itemId, double typed, double shown)
+Saved<Item> ItemHelper::setStock(const QString &itemId, double typed, double shown)
 {
-    if (refusesReserved("items", itemId, itemId))
-        return std::nullopt;
-    std::optional<Item> stored;
+    if (auto refused = reservedRefusal("items", itemId, itemId))
+        return *refused;
+    Saved<Item> stored;
     m_db.transaction([&] {
         const auto before = findItemById(itemId);
         if (!before)
             return;
-        if (refusesAmounts("items", itemId, {typed}) || refusesDecimals(*before, typed))
+        std::optional<RecordRefusal> refused = amountsRefusal("items", itemId, {typed});
+        if (!refused)
+            refused = decimalsRefusal(*before, typed);
+        if (refused) {
+            stored = *refused;
             return;
+        }
         const double moved = Quantity::add(typed, -shown);
         // Read and written in one transaction: no document comes between.
         const double after = before->qty == shown ? typed : Quantity::add(before->qty, moved);
-        if (refusesAmounts("items", itemId, {moved, after}))
+        if ((refused = amountsRefusal("items", itemId, {moved, after}))) {
+            stored = *refused;
             return;
+        }
         stored = writeTypedStock(*before, after, moved);
     });
     return stored;
@@ -471,7 +426,7 @@ int ItemHelper::deleteItem(const Item &item)
 {
     if (!item.id)
         return 0; // never stored: nothing to delete
-    if (refusesReserved("items", *item.id, item.id))
+    if (reservedRefusal("items", *item.id, item.id))
         return 0;
     const QString id = *item.id;
     int deleted = 0;
@@ -503,25 +458,27 @@ int ItemHelper::deleteItemUnitsByItem(const QString &itemId)
     return deleted;
 }
 
-bool ItemHelper::refusesFactor(const ItemUnit &unit)
+std::optional<RecordRefusal> ItemHelper::factorRefusal(const ItemUnit &unit)
 {
     if (!validFactor(unit.qty)) {
         DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
                                                 kFactorRefusal);
-        return true;
+        return RecordRefusal{RecordRefusal::Reason::FactorNotValid, kFactorRefusal};
     }
-    return refusesAmounts("item_units", unit.id, {unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
+    return amountsRefusal("item_units", unit.id, {unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
 }
 
-std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &given)
+Saved<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &given)
 {
     const ItemUnit unit = StoreTexts::cleaned(given);
-    if (refusesReserved("item_units", unit.item, unit.id) || refusesFactor(unit))
-        return std::nullopt;
+    if (auto refused = reservedRefusal("item_units", unit.item, unit.id))
+        return *refused;
+    if (auto refused = factorRefusal(unit))
+        return *refused;
     if (serialNoTaken(unit.serialNo)) {
         DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QStringLiteral("new")),
-                                                QStringLiteral("Serial number already exists"));
-        return std::nullopt;
+                                                kSerialTaken);
+        return RecordRefusal{RecordRefusal::Reason::SerialTaken, kSerialTaken};
     }
     std::optional<ItemUnit> stored;
     m_db.transaction([&] {
@@ -534,11 +491,13 @@ std::optional<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &given)
     return stored;
 }
 
-std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &given)
+Saved<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &given)
 {
     const ItemUnit unit = StoreTexts::cleaned(given);
-    if (refusesReserved("item_units", unit.item, unit.id) || refusesFactor(unit))
-        return std::nullopt;
+    if (auto refused = reservedRefusal("item_units", unit.item, unit.id))
+        return *refused;
+    if (auto refused = factorRefusal(unit))
+        return *refused;
     std::optional<ItemUnit> stored;
     bool fixed = false;
     double storedFactor = 0;
@@ -556,9 +515,11 @@ std::optional<ItemUnit> ItemHelper::updateItemUnit(const ItemUnit &given)
         if (stored && difference != 0)
             reportStockChange(stored->item, difference);
     });
-    if (fixed)
-        DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QString()),
-                                                fixedFactorText(unit.name, unit.nameEn, storedFactor, unit.qty));
+    if (fixed) {
+        const QString text = fixedFactorText(unit.name, unit.nameEn, storedFactor, unit.qty);
+        DatabaseListener::notifyValidationError(QStringLiteral("item_units"), unit.id.value_or(QString()), text);
+        return RecordRefusal{RecordRefusal::Reason::FactorFixed, text};
+    }
     return stored;
 }
 

@@ -3,6 +3,7 @@
 #include "models/item.h"
 #include "models/item_unit.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/record_refusal.h"
 
 #include <QHash>
 #include <QSet>
@@ -37,13 +38,7 @@ public:
     // The owning item of the unit with this barcode, holding only that unit, or
     // none (unknown barcode, or a unit whose item is gone).
     std::optional<Item> findItemBySerial(const QString &serialNo) const;
-    // The search of the item and service dialogs (selling and buying): at most `limit`
-    // records of the type, each with its units: first those with a unit whose barcode is
-    // the text, then, in the given order, those whose `name`, `nameEn` or `categoryName`
-    // holds the text (basic Latin letters in either case; "%", "_" and "\" stand for
-    // themselves). The search index of the names (TextSearch) finds rare texts at
-    // once; frequent texts walk the first rows in the order asked and stop at the limit.
-    std::vector<Item> searchByNameOrCategory(const QString &type, const QString &text, ListOrder order, int limit) const;
+    // (The search of the item and service dialogs: ItemRows::search.)
     // Makes the search index of the item names (both languages) and category names
     // (TextSearch) when the store lacks it or holds an older shape of it. False when
     // SQLite cannot make it; the search then scans.
@@ -122,24 +117,25 @@ public:
     static inline const QString kOpeningStockReference = QStringLiteral("Opening stock");
     static inline const QString kStockAdjustmentReference = QStringLiteral("Stock adjustment");
 
-    // Refused with a validation line and none: a name taken ("Item name already
-    // exists"), a price or stock that is not finite or above AmountLimit, a stock with
-    // more than three decimals (Quantity::refusal). A stock (`qty`) other than 0 is
+    // Every write below that refuses prints a validation line and gives its RecordRefusal.
+    // Refused: a name taken ("Item name already exists"), a price, tax or stock that is
+    // not finite or above AmountLimit, a stock with more than three decimals
+    // (Quantity::refusal). A stock (`qty`) other than 0 is
     // stored as it stands and recorded, in the same transaction, as an "IN" (or "OUT")
     // movement "Opening stock" of the signed-in user ("system" with nobody signed in).
-    std::optional<Item> createItem(const Item &item);
+    Saved<Item> createItem(const Item &item);
     // Writes the record as it stands but its stock: the stored `qty` stays, whatever the
-    // record holds (documents and adjustStock move it). Refused with a validation line
-    // and none: a price that is not finite or above AmountLimit, another primary unit
-    // that changes the factor of a variation documents name.
-    std::optional<Item> updateItem(const Item &item);
+    // record holds (documents and adjustStock move it). Refused: a price or tax that is not
+    // finite or above AmountLimit, another primary unit that changes the factor of a
+    // variation documents name. None without a row of its id.
+    Saved<Item> updateItem(const Item &item);
     // A stock change typed by the user: `difference` is added to the stored stock,
     // exactly (Quantity::add), and recorded, in the same transaction, as an
     // "IN" or "OUT" movement "Stock adjustment". A difference of 0 moves nothing.
-    // Refused with a validation line and none: no such item, a difference with more
-    // than three decimals (Quantity::refusal, as the documents' lines), a difference or
-    // a stock after it that is not finite or above AmountLimit.
-    std::optional<Item> adjustStock(const QString &itemId, double difference);
+    // Refused: a difference with more than three decimals (Quantity::refusal, as the
+    // documents' lines), a difference or a stock after it that is not finite or above
+    // AmountLimit. None for no such item.
+    Saved<Item> adjustStock(const QString &itemId, double difference);
     // A stock typed over the one the user was shown (`shown`, the stock the item held
     // then): the stock becomes the typed figure exactly (the double its text reads
     // as), also where binary would leave noise (999,980 to 1.26). A document that moved
@@ -149,7 +145,7 @@ public:
     // (Quantity::Sum); where the shown stock holds a part of a thousandth (a unit factor
     // with decimals), the movement takes that part out too.
     // Refused as adjustStock is, for the typed figure, the movement and the stock after.
-    std::optional<Item> setStock(const QString &itemId, double typed, double shown);
+    Saved<Item> setStock(const QString &itemId, double typed, double shown);
     // Deletes the item with its units in one transaction; gives the number of
     // item rows deleted.
     int deleteItem(const Item &item);
@@ -159,32 +155,32 @@ public:
     static bool validFactor(double factor) { return std::isfinite(factor) && factor > 0; }
     static inline const QString kFactorRefusal = QStringLiteral("Conversion factor must be a number above 0");
 
-    // Refused with a validation line and none: a factor that is not valid (kFactorRefusal),
-    // a factor or price above AmountLimit, a serial number taken ("Serial number already
-    // exists"); any number of units may have an empty serial (no barcode).
-    std::optional<ItemUnit> createItemUnit(const ItemUnit &unit);
+    static inline const QString kSerialTaken = QStringLiteral("Serial number already exists");
+    // Refused: a factor that is not valid (kFactorRefusal), a factor or price above
+    // AmountLimit, a serial number taken (kSerialTaken); any number of units may have an
+    // empty serial (no barcode).
+    Saved<ItemUnit> createItemUnit(const ItemUnit &unit);
     // Refused alike for a factor or price that is not valid, and for a new factor of a
     // variation that documents name (fixedFactorText).
-    std::optional<ItemUnit> updateItemUnit(const ItemUnit &unit);
+    Saved<ItemUnit> updateItemUnit(const ItemUnit &unit);
     // Deletes the variation; one that documents name is kept hidden instead (0 rows
     // deleted then).
     int deleteItemUnit(const QString &unitId);
 
 private:
-    // The name part of searchByNameOrCategory.
-    std::vector<Item> searchNames(const QString &type, const QString &text, ListOrder order, int limit) const;
     void reportStockChange(const QString &itemId, double quantity) const;
     // Prints the refusal of a factor that is not valid, or of a factor or price above
-    // AmountLimit; true then.
-    static bool refusesFactor(const ItemUnit &unit);
+    // AmountLimit, and gives it; none when they pass.
+    static std::optional<RecordRefusal> factorRefusal(const ItemUnit &unit);
     // primaryFixed, with the primary the item's row names (`stored`) already read.
     bool primaryFixed(const QString &itemId, const QString &stored, const QString &primary) const;
-    // Prints the refusal of amounts that are not finite or above AmountLimit; true then.
-    static bool refusesAmounts(const char *table, const std::optional<QString> &id, const std::vector<double> &values);
+    // Prints the refusal of amounts that are not finite or above AmountLimit and gives it.
+    static std::optional<RecordRefusal> amountsRefusal(const char *table, const std::optional<QString> &id,
+                                                 const std::vector<double> &values);
     // Stores the movement of a typed stock change; throws when it is refused.
     void recordTypedStock(const QString &itemId, double difference, bool opening);
-    // Prints the refusal of a typed stock figure with more than three decimals; true then.
-    static bool refusesDecimals(const Item &item, double figure);
+    // Prints the refusal of a typed stock figure with more than three decimals and gives it.
+    static std::optional<RecordRefusal> decimalsRefusal(const Item &item, double figure);
     // Writes the stock `after` over the item's (`before`) and records `moved`, in the
     // open transaction; the item read back.
     std::optional<Item> writeTypedStock(const Item &before, double after, double moved);

@@ -3,6 +3,7 @@
 #include "models/fields.h"
 #include "models/rounding_line.h"
 #include "services/database.h"
+#include "services/helpers/text_search.h"
 #include "services/row_readers.h"
 
 #include <QSet>
@@ -222,4 +223,71 @@ QHash<QString, double> ItemRows::unitConversionFactors(const QStringList &itemUn
             out.insert(textOf(row["id"]), Fields::real(row, "qty"));
     });
     return out;
+}
+
+std::vector<Item> ItemRows::search(const QString &type, const QString &text, ListOrder order, int limit) const
+{
+    ListOptions options;
+    options.limit = limit;
+    options.order = order;
+    // A barcode typed whole finds its item first.
+    std::vector<Item> found =
+        find(Filter("type = ? AND id IN (SELECT item FROM item_units WHERE serialNo = ? AND " + kOfferedUnit + ")",
+                    Json::array({ss(type), ss(text)})),
+             options);
+    if (int(found.size()) >= limit)
+        return found;
+    for (Item &item : searchNames(type, text, order, limit)) {
+        if (int(found.size()) >= limit)
+            break;
+        const bool listed = std::any_of(found.begin(), found.end(), [&](const Item &f) { return f.id == item.id; });
+        if (!listed)
+            found.push_back(std::move(item));
+    }
+    return found;
+}
+
+std::vector<Item> ItemRows::searchNames(const QString &type, const QString &text, ListOrder order, int limit) const
+{
+    const QString pattern = Query::likeContaining(text);
+    const Json likeArgs = Json::array({ss(type), ss(pattern), ss(pattern), ss(pattern)});
+    const std::vector<std::string> columns = {"name", "nameEn", "categoryName"};
+    const std::string matches = "(" + Query::likeAny(columns) + ")";
+    const Filter search("type = ? AND " + matches, likeArgs);
+    ListOptions options;
+    options.limit = limit;
+    options.order = order;
+    const std::string orderBy = orderClause(order);
+    // The store's opening makes the index (TextSearch::ensure); without it the search scans.
+    const bool indexed = TextSearch::available();
+    // The index of the names holds every match of LIKE (which folds basic Latin letters
+    // only) among its candidates, for any text of one character or more ("%" and "_" are
+    // letters like any other here, as they are to the escaped LIKE); the candidates are
+    // read by rowid and LIKE decides. A text in few rows: its candidates at once (the
+    // index stops reading at the cap, so a frequent text costs little here).
+    constexpr int kFewCandidates = 200;
+    if (indexed) {
+        const Filter few = TextSearch::narrowed(&m_db, "items", columns, text, search, kFewCandidates);
+        if (few.clause != search.clause)
+            return find(few, options);
+    }
+    // Frequent texts are found among the first rows in the asked order: when these hold
+    // `limit` matches, they are the answer.
+    constexpr int kWindow = 3000;
+    const std::string window = "rowid IN (SELECT rowid FROM items WHERE +type = ? ORDER BY "
+                               + (orderBy.empty() ? std::string("rowid") : orderBy) + " LIMIT " + std::to_string(kWindow)
+                               + ") AND " + matches;
+    std::vector<Item> found = find(Filter(window, likeArgs), options);
+    if (int(found.size()) >= limit)
+        return found;
+    // Texts in more rows than these, fewer of them matching: their candidates while the
+    // index names no more than TextSearch::kMostCandidates.
+    if (indexed) {
+        const Filter some = TextSearch::narrowed(&m_db, "items", columns, text, search);
+        if (some.clause != search.clause)
+            return find(some, options);
+    }
+    // Texts in most rows, or that the index cannot serve: one pass over the table, the
+    // matches sorted.
+    return findIn("items NOT INDEXED", search, options);
 }

@@ -54,7 +54,18 @@ public:
     // are absent.
     QHash<QString, QString> primaryUnitIds(const QStringList &itemIds) const;
     QHash<QString, double> unitConversionFactors(const QStringList &itemUnitIds) const;
+    // The search of the item and service dialogs (selling and buying): at most `limit`
+    // records of the type, each with its units: first those with a unit whose barcode is
+    // the text, then, in the given order, those whose `name`, `nameEn` or `categoryName`
+    // holds the text (basic Latin letters in either case; "%", "_" and "\" stand for
+    // themselves). The search index of the names (TextSearch, made as the store opens)
+    // finds rare texts at once; frequent texts walk the first rows in the order asked and
+    // stop at the limit.
+    std::vector<Item> search(const QString &type, const QString &text, ListOrder order, int limit) const;
 
 private:
+    // The name part of search.
+    std::vector<Item> searchNames(const QString &type, const QString &text, ListOrder order, int limit) const;
+
     Database &m_db;
 };

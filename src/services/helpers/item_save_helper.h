@@ -40,19 +40,18 @@ public:
     // Creates or updates the item, sets a typed stock, deletes the removed unit rows
     // (first, so that a serial they held can pass to another row) and creates or
     // updates every unit row, in one transaction. Gives the item as stored. Throws
-    // std::runtime_error with the reason and stores nothing when any part is refused,
-    // each reason found by its own test as the item helper refused it: an item's price
-    // or a new item's stock that is not finite or above AmountLimit
-    // (DocumentSupport::amountRefusal), a new item's stock with more than three decimals
-    // (Quantity::refusal), a name taken by a stored item ("This name already exists"),
-    // the rounding service (ItemHelper::reservedText()),
-    // an edit whose primary unit would change a size documents read
-    // (ItemHelper::fixedPrimaryText()); the refusal of a typed stock
+    // std::runtime_error with the reason and stores nothing when any part is refused, the
+    // reason in the words of the item helper's RecordRefusal: an item's price, tax or a new
+    // item's stock that is not finite or above AmountLimit (DocumentSupport::amountRefusal),
+    // a new item's stock with more than three decimals (Quantity::refusal), a name taken
+    // by a stored item ("This name already exists"), the rounding service
+    // (ItemHelper::reservedText()), an edit whose primary unit would change a size
+    // documents read (ItemHelper::fixedPrimaryText()); the refusal of a typed stock
     // (DocumentSupport::amountLimitText() or Quantity::refusal); a unit's factor
     // (ItemHelper::kFactorRefusal), its amounts (DocumentSupport::amountRefusal), a new
     // factor for a variation documents name (ItemHelper::fixedFactorText), a serial number
-    // a stored row holds (kSerialTaken). A write refused for none of these says so
-    // (kItemNotStored, kUnitNotStored).
+    // a stored row holds (kSerialTaken). A write that found no row or read nothing back
+    // says so (kItemNotStored, kUnitNotStored).
     Item save(const Changes &changes);
 
     static inline const QString kSerialTaken = QStringLiteral("Serial number already exists");
@@ -62,10 +61,6 @@ public:
 private:
     // Writes one unit row of the item; throws the reason of a refusal.
     void writeUnit(const QString &itemId, ItemUnit row);
-    // Why the item helper refused to store the item (`editing`: an update) or the unit row
-    // (`exists`: an update), read afresh from the record and the store.
-    QString itemRefusal(const Item &item, bool editing) const;
-    QString unitRefusal(const ItemUnit &row, bool exists) const;
 
     Database &m_db;
     ItemHelper &m_items;

@@ -298,10 +298,3 @@ std::vector<BuyItem> PurchaseHelper::findBuyItems(const Filter &filter) const
     }
     return out;
 }
-
-std::vector<Buy> PurchaseHelper::getTransactionsByOriginalPurchase(const QString &purchaseId) const
-{
-    ListOptions options;
-    options.orderBy = "createdAt DESC";
-    return PurchaseRows(m_db).find(Filter("invoiceId = ?", Json::array({ss(purchaseId)})), options);
-}

@@ -53,11 +53,10 @@ public:
 
     // Unreadable rows are printed to the console and left out.
     std::optional<Buy> findPurchase(const QString &id) const;
-    // (The lists of documents, their lines and counts: PurchaseRows.)
+    // (The lists of documents, their lines and counts, and the returns stored against a
+    // purchase: PurchaseRows.)
     // The purchase lines the filter selects (an empty filter selects every line).
     std::vector<BuyItem> findBuyItems(const Filter &filter) const;
-    // Every document that refers to the purchase, newest first, with lines.
-    std::vector<Buy> getTransactionsByOriginalPurchase(const QString &purchaseId) const;
 
     // The messages that refuse a purchase, in order (English; the bound's, the
     // quantity's and the header's in the interface language). An amount that is not a

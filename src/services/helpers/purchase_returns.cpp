@@ -10,6 +10,7 @@
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
+#include "services/helpers/document_rows.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/purchase_remains.h"
 #include "services/helpers/row_stamp.h"
@@ -222,7 +223,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             p.refusals << QStringLiteral("Original purchase not found");
             return p;
         }
-        p.earlier = getTransactionsByOriginalPurchase(purchaseId);
+        p.earlier = PurchaseRows(m_db).against(purchaseId);
         const PurchaseRemains remains(*p.original, p.earlier);
         p.plan = planReturn(remains, lines, wholePurchase);
         p.refusals = returnRefusals(remains, p.plan, lines, wholePurchase);
@@ -237,7 +238,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
         // A store that can no longer be written says so in the program's words.
         const bool written = m_atomically.storedOrRefusalShown({"Purchases", "مشتريات"}, [&] {
             if (!prepared.original || findPurchase(purchaseId) != prepared.original
-                || getTransactionsByOriginalPurchase(purchaseId) != prepared.earlier)
+                || PurchaseRows(m_db).against(purchaseId) != prepared.earlier)
                 prepared = prepare();
             if (!prepared.refusals.isEmpty()) {
                 report(prepared.refusals.join(QStringLiteral(", ")));

@@ -134,6 +134,16 @@ std::vector<FinancialPeriod> PeriodRows::summaries() const
         Json::array());
 }
 
+std::optional<Session> SessionRows::openOf(const QString &userId) const
+{
+    ListOptions options;
+    options.limit = 1;
+    std::vector<Session> open = find(Filter("user = ? AND finished IS NULL", Json::array({ss(userId)})), options);
+    if (open.empty())
+        return std::nullopt;
+    return std::move(open.front());
+}
+
 std::vector<Employee> EmployeeRows::find(const Filter &filter, int offset, ListOrder order) const
 {
     try {

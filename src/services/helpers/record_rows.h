@@ -49,7 +49,6 @@ using CategoryRows = RecordRows<Category>;
 using UnitRows = RecordRows<Unit>;
 using AccountRows = RecordRows<Account>;
 using PrinterRows = RecordRows<PosPrinter>;
-using SessionRows = RecordRows<Session>;
 
 // The financial periods, newest start first unless the options say otherwise.
 class PeriodRows : public RecordRows<FinancialPeriod>
@@ -59,6 +58,16 @@ public:
 
     // Every period without its balance maps (the list of periods).
     std::vector<FinancialPeriod> summaries() const;
+};
+
+// The shifts; a shift is open while its `finished` is empty.
+class SessionRows : public RecordRows<Session>
+{
+public:
+    explicit SessionRows(Database &db) : RecordRows<Session>(db) {}
+
+    // The user's open shift (a user holds at most one), or none.
+    std::optional<Session> openOf(const QString &userId) const;
 };
 
 // The employees (each a salary account with its withdrawals and petty-expenses accounts,

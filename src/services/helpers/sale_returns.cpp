@@ -10,6 +10,7 @@
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/document_counters.h"
+#include "services/helpers/document_rows.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/row_stamp.h"
@@ -446,7 +447,7 @@ SalesHelper::Prepared SalesHelper::prepareAdjustment(Adjustment kind, bool whole
         out.refusals << QStringLiteral("Original sale not found");
         return out;
     }
-    out.earlier = getTransactionsByOriginalSale(saleId);
+    out.earlier = SaleRows(m_db).against(saleId);
     const SaleRemains remains(*out.original, out.earlier);
     if (kind == Adjustment::Return) {
         out.plan = planReturn(remains, lines, wholeSale);
@@ -479,7 +480,7 @@ std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, con
         m_atomically([&] {
             const std::optional<Sell> original = findSale(saleId);
             if (original != prepared.original || !original
-                || getTransactionsByOriginalSale(saleId) != prepared.earlier)
+                || SaleRows(m_db).against(saleId) != prepared.earlier)
                 prepared = prepareAdjustment(kind, wholeSale, saleId, lines);
             if (!prepared.refusals.isEmpty()) {
                 report(prepared.refusals.join(QStringLiteral(", ")));

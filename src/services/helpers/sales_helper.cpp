@@ -393,10 +393,3 @@ std::optional<Sell> SalesHelper::findSale(const QString &id) const
         return std::nullopt;
     return std::move(found.front());
 }
-
-std::vector<Sell> SalesHelper::getTransactionsByOriginalSale(const QString &saleId) const
-{
-    ListOptions options;
-    options.orderBy = "createdAt, rowid";
-    return SaleRows(m_db).find(Filter("invoiceId = ?", Json::array({ss(saleId)})), options);
-}

@@ -54,9 +54,8 @@ public:
 
     // Unreadable rows are printed to the console and left out.
     std::optional<Sell> findSale(const QString &id) const;
-    // (The lists of documents, their lines and counts: SaleRows.)
-    // The returns and notes that refer to the sale, in the order they were stored.
-    std::vector<Sell> getTransactionsByOriginalSale(const QString &saleId) const;
+    // (The lists of documents, their lines and counts, and the returns and notes stored
+    // against a sale: SaleRows.)
 
     // The refusals of a sale, each with its title, in order (bilingual while an
     // interface shows the alerts, the short English texts otherwise). An amount that

@@ -1,6 +1,7 @@
 #include "services/helpers/session_helper.h"
 
 #include "services/database.h"
+#include "services/helpers/record_rows.h"
 #include "services/helpers/row_stamp.h"
 #include "services/helpers/user_helper.h"
 #include "services/listeners/database_listener.h"
@@ -26,11 +27,6 @@ std::optional<Session> SessionHelper::findSession(const QString &id) const
 std::optional<Session> SessionHelper::openedSessions() const
 {
     return one(m_db, "SELECT * FROM sessions WHERE finished IS NULL LIMIT 1", Json::array());
-}
-
-std::optional<Session> SessionHelper::getUserActiveSession(const QString &userId) const
-{
-    return one(m_db, "SELECT * FROM sessions WHERE user = ? AND finished IS NULL LIMIT 1", Json::array({ss(userId)}));
 }
 
 std::optional<Session> SessionHelper::write(const Session &session, bool insert)
@@ -61,7 +57,7 @@ std::optional<Session> SessionHelper::createSession(const Session &session)
     // The open-shift check, the insert and its queue row are one transaction, so
     // two openings for one user cannot both pass.
     m_db.transaction([&] {
-        if (getUserActiveSession(session.user)) {
+        if (SessionRows(m_db).openOf(session.user)) {
             DatabaseListener::notifyValidationError(QStringLiteral("sessions"), recordId,
                                                     QStringLiteral("User already has an active session"));
             return;

@@ -23,7 +23,7 @@ public:
     std::optional<Session> findSession(const QString &id) const;
     // The first shift without a finish time, of whichever user, or none.
     std::optional<Session> openedSessions() const;
-    std::optional<Session> getUserActiveSession(const QString &userId) const;
+    // (A user's open shift: SessionRows::openOf.)
 
     // Refuses a shift without a known user, or for a user with an open shift: none.
     std::optional<Session> createSession(const Session &session);

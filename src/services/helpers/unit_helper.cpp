@@ -1,11 +1,25 @@
 #include "services/helpers/unit_helper.h"
 
+#include "l10n/s.h"
 #include "services/database.h"
 #include "services/helpers/record_rows.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
 #include "services/store_texts.h"
 #include "utils/date_time.h"
+
+namespace {
+RecordRefusal nameTaken()
+{
+    return {RecordRefusal::Reason::NameTaken, S::t("This name already exists", "هذا الاسم موجود مسبقاً")};
+}
+
+RecordRefusal englishNameTaken()
+{
+    return {RecordRefusal::Reason::EnglishNameTaken,
+            S::t("This English name already exists", "هذا الاسم الإنجليزي موجود مسبقاً")};
+}
+} // namespace
 
 std::optional<Unit> UnitHelper::findUnit(const QString &id) const
 {
@@ -30,19 +44,19 @@ std::optional<Unit> UnitHelper::findUnitByName(const QString &text) const
     return std::nullopt;
 }
 
-std::optional<Unit> UnitHelper::createUnit(const Unit &given)
+Saved<Unit> UnitHelper::createUnit(const Unit &given)
 {
     const Unit unit = StoreTexts::cleaned(given);
     const QString recordId = unit.id.value_or(QStringLiteral("new"));
     if (unitExists(unit.name)) {
         DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,
                                                 QStringLiteral("Unit name already exists"));
-        return std::nullopt;
+        return nameTaken();
     }
     if (unit.nameEn && !unit.nameEn->isEmpty() && unitExistsByEnglishName(*unit.nameEn)) {
         DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,
                                                 QStringLiteral("Unit English name already exists"));
-        return std::nullopt;
+        return englishNameTaken();
     }
     const Json row = stampedRow(unit.toMap());
     m_db.insert("units", row);
@@ -52,21 +66,21 @@ std::optional<Unit> UnitHelper::createUnit(const Unit &given)
     return stored;
 }
 
-std::optional<Unit> UnitHelper::updateUnit(const Unit &given)
+Saved<Unit> UnitHelper::updateUnit(const Unit &given)
 {
     const Unit unit = StoreTexts::cleaned(given);
     const QString recordId = unit.id.value_or(QStringLiteral("unknown"));
     if (auto same = findUnitByName(unit.name); same && same->id != unit.id) {
         DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,
                                                 QStringLiteral("Unit name already exists"));
-        return std::nullopt;
+        return nameTaken();
     }
     if (unit.nameEn && !unit.nameEn->isEmpty()
         && m_db.queryOne("SELECT 1 FROM units WHERE nameEn = ? AND id != ? LIMIT 1",
                          Json::array({ss(*unit.nameEn), ss(unit.id.value_or(QString()))}))) {
         DatabaseListener::notifyValidationError(QStringLiteral("units"), recordId,
                                                 QStringLiteral("Unit English name already exists"));
-        return std::nullopt;
+        return englishNameTaken();
     }
     const Json row = stampedRow(unit.toMap());
     m_db.update("units", row, "id = ?", Json::array({row["id"]}));

@@ -2,6 +2,7 @@
 
 #include "models/unit.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/record_refusal.h"
 
 #include <optional>
 #include <vector>
@@ -22,9 +23,10 @@ public:
     bool unitExists(const QString &name) const;
     bool unitExistsByEnglishName(const QString &nameEn) const;
     std::optional<Unit> findUnitByName(const QString &text) const;
-    // Refusals print a validation line and give none.
-    std::optional<Unit> createUnit(const Unit &unit);
-    std::optional<Unit> updateUnit(const Unit &unit);
+    // Refusals print a validation line and give their RecordRefusal: a name another unit holds
+    // (NameTaken), an English name another unit holds (EnglishNameTaken).
+    Saved<Unit> createUnit(const Unit &unit);
+    Saved<Unit> updateUnit(const Unit &unit);
 
 private:
     Database &m_db;
