@@ -66,23 +66,21 @@ def libraries(build):
 def read(objects):
     """Each object's global symbols, as the objects name them (mangled: no spaces, exact):
     {target: [(object's label, name, kind)]} of the libraries and objects of `objects`
-    ({target: [paths]}), nm run on each target at once."""
-    runs = {target: subprocess.Popen(['nm', '-A', '-P', '-g', '--no-sort'] + list(paths),
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-            for target, paths in objects.items() if paths}
-    found = {}
-    for target, run in runs.items():
-        out, err = run.communicate()
-        if run.returncode:
-            raise RuntimeError(f'nm: {err.strip()}')
-        symbols = found[target] = []
-        for line in out.splitlines():
-            # "lib.a[member.o]: name kind [value size]"
-            where, sep, rest = line.partition(': ')
-            fields = rest.split()
-            if sep and len(fields) >= 2:
-                obj = where[where.index('[') + 1:-1] if where.endswith(']') else os.path.basename(where)
-                symbols.append((obj, fields[0], fields[1]))
+    ({target: [paths]}), read by one run of nm."""
+    owner = {path: target for target, paths in objects.items() for path in paths}
+    run = subprocess.run(['nm', '-A', '-P', '-g', '--no-sort'] + list(owner), capture_output=True, text=True)
+    if run.returncode:
+        raise RuntimeError(f'nm: {run.stderr.strip()}')
+    found = {target: [] for target in objects}
+    for line in run.stdout.splitlines():
+        # "lib.a[member.o]: name kind [value size]", "plant.o: name kind [value size]"
+        where, sep, rest = line.partition(': ')
+        fields = rest.split()
+        if not sep or len(fields) < 2:
+            continue
+        path, bracket, member = where.partition('[')
+        if path in owner:
+            found[owner[path]].append((member[:-1] if bracket else os.path.basename(path), fields[0], fields[1]))
     return found
 
 

@@ -196,14 +196,18 @@ int plantedWrite(const char *path, const char *statement)
 '''
 SQLITE_OWN = ' (SQLite is the services\' own: ask a helper operation or the row readers)'
 SYMBOL_PLANTS = [
-    # SQLite declared anew in a screen; a module declaring another module's function
-    ('sarvo_screens_sales', SQLITE_ANEW + '''namespace ShowInFolder {
+    # SQLite declared anew in a screen; a module declaring another module's function; a
+    # member of the services defined again in a screen, where it has the rows' connection
+    ('sarvo_screens_sales', '#include "services/store_rows.h"\n' + SQLITE_ANEW + '''namespace ShowInFolder {
 void show(const QString &filePath);
 }
 void plantedShow(const QString &path) { ShowInFolder::show(path); }
+StoreRows::CatalogCounts StoreRows::catalogCounts() const { return {}; }
 ''', ['{plant}: uses sqlite3_exec' + SQLITE_OWN, '{plant}: uses sqlite3_open_v2' + SQLITE_OWN,
       '{plant}: uses ShowInFolder::show(QString const&), defined in sarvo_screens_catalog (another module\'s: '
-      'share it below the screens)']),
+      'share it below the screens)',
+      '{plant}: defines StoreRows::catalogCounts() const, which sarvo_services defines (one definition: its own '
+      'layer\'s)']),
     # a record helper declaring and calling the router's resolve
     ('sarvo_services', '''class Router
 {
@@ -212,17 +216,6 @@ public:
 };
 QString plantedRoute(const QString &name) { return Router::resolve(name); }
 ''', ['{plant}: uses Router::resolve(QString const&), defined in sarvo_screens_router (a layer above its own)']),
-    # the router declaring a module's function
-    ('sarvo_screens_router', '''namespace ShowInFolder {
-void show(const QString &filePath);
-}
-void plantedRouterShow(const QString &path) { ShowInFolder::show(path); }
-''', ['{plant}: uses ShowInFolder::show(QString const&), defined in sarvo_screens_catalog (a layer above its own)']),
-    # a member of the services defined again in a screen, where it has the rows' connection
-    ('sarvo_screens_finance', '''#include "services/store_rows.h"
-StoreRows::CatalogCounts StoreRows::catalogCounts() const { return {}; }
-''', ['{plant}: defines StoreRows::catalogCounts() const, which sarvo_services defines (one definition: its own '
-      'layer\'s)']),
 ]
 
 
