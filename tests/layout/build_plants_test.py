@@ -94,10 +94,12 @@ FOUND_INCLUDES = [
     ('sarvo_providers', ['"services/database_service.h"', '"services/store_reader.h"']),
     ('sarvo_app', ['"screens/users/users_screen.h"', '"screens/catalog/catalog_lists.h"']),
 ]
-# Uses the build refuses, one file a target compiled whole: each line marked "// refused"
-# stops the compiler there (the store's connection asked of the service, handed to a
-# service that writes with it or to the sync queue, through a template of a services
-# header, or by opening a service with a sync client of one's own), and no other line does.
+# Uses the build refuses, one file a target compiled whole, with what the compiler's
+# messages name: each line marked "// refused" stops the compiler there (the store's
+# connection asked of the service or of its rows, handed to a service that writes with it or
+# to the sync queue, through a template of a services header, by opening a service with a
+# sync client of one's own, through a friend of the rows defined anew, or through a
+# specialization of the keyed accessors for a key of one's own), and no other line does.
 # Headers of the helpers planted beside them (on the include path as public ones would be).
 PLANTED_HEADERS = {
     'services/helpers/planted_entry.h': '#pragma once\n#include "services/database_service.h"\n'
