@@ -4,18 +4,19 @@
     scripts/check-layout.py [src]
 
 The build holds the layers (CMakeLists.txt): each is a library compiled with the public
-headers of the layers below it alone, the store's wrapper and what composes a transaction
-are the services' own, and DatabaseService::database() takes a key only the services hold.
-What a compiler accepts all the same is checked here:
+headers of the layers below it alone (the services' are those SARVO_SERVICES_PUBLIC_HEADERS
+lists; every other header of src/services/ is their own), and DatabaseService::database()
+takes a key only the services hold. What a compiler accepts all the same is checked here:
 
 - no include of a file of src/ leaves its folder by a path of its own ("../x.h", an
   absolute path) or is written through a macro: an include is written from src/
   ("services/helpers/item_helper.h") or names a file beside its own;
 - no file of src/providers/, src/widgets/, src/screens/ or src/app/ names in its code a
-  class of the services' own (declared by a header that includes services/services_own.h:
-  Database, Statement, Atomically, DocumentCounters, ServiceParts, StoreKey, ...), which it
-  could only do by declaring it anew; no record helper (src/services/helpers/) names
-  DatabaseService: a helper is given the parts it uses;
+  class of the services' own (declared by a header of src/services/ that the list of
+  public headers leaves out: Database, Statement, Atomically, DocumentCounters,
+  ServiceParts, StoreKey, ...), which it could only do by declaring it anew; no record
+  helper (src/services/helpers/) names DatabaseService: a helper is given the parts it
+  uses;
 - no string literal and no comment of those layers' files (of any ending) holds SQL or a
   transaction's words, read as scripts/sql_text.py describes: they ask for their data by
   name, and the services compose each transaction;
@@ -26,6 +27,10 @@ What a compiler accepts all the same is checked here:
   count as one);
 - a file of src/widgets/ is used by two modules or more (the program's own shell, src/app/
   and the router, counts as one more user).
+
+With --build, the symbols of the layers' libraries the build made are read too
+(scripts/layer_symbols.py): no layer but the services uses SQLite, none uses what only a
+layer above it or another module defines, and none defines again what another defines.
 
 scripts/layout-allowances.txt lists breaches that are being moved below the screens: they
 are printed but pass; an entry the tree no longer breaks fails.
@@ -39,6 +44,7 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ left in scripts/
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import layer_symbols  # noqa: E402
 import sql_text  # noqa: E402
 
 # The code of a text (its comments and literals blanked), read once for every rule.
@@ -48,7 +54,7 @@ UPPER = ('providers', 'widgets', 'screens', 'app')
 INTERFACE = ('screens', 'widgets')
 HELPERS = 'services/helpers/'
 ROUTER = 'screens/router'
-OWN_MARK = 'services/services_own.h'
+PUBLIC_LIST = 'SARVO_SERVICES_PUBLIC_HEADERS'
 HEADER_ENDINGS = ('.h', '.hpp', '.hh', '.hxx', '.inl', '.ipp', '.tpp', '.inc')
 include_line = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:[<"]([^">]+)[">]|([A-Za-z_]\w*))', re.M)
 # The classes a header defines (not those it names ahead: "class QObject;").
@@ -123,12 +129,18 @@ def includes(files, problems):
     return edges
 
 
-def own_names(files):
-    """The classes the services' own headers declare, and the headers (their names' home)."""
+def public_headers(cmake_text):
+    """The services' public headers (paths of src/) that CMakeLists.txt lists."""
+    listed = re.search(r'\bset\(\s*' + PUBLIC_LIST + r'\b([^)]*)\)', cmake_text)
+    return {'services/' + word for word in listed.group(1).split()} if listed else set()
+
+
+def own_names(files, public):
+    """The classes the services' own headers (those `public` leaves out) declare, and the
+    headers (their names' home)."""
     names = {}
     for path, text in files.items():
-        if path.startswith('services/') and path.endswith(HEADER_ENDINGS) and re.search(
-                r'^#include "' + re.escape(OWN_MARK) + '"', text, re.M):
+        if path.startswith('services/') and path.endswith(HEADER_ENDINGS) and path not in public:
             code = code_only(text)
             for match in declared.finditer(code):
                 # Those of the global scope (not a namespace's Outcome or Figures).
@@ -137,8 +149,8 @@ def own_names(files):
     return names
 
 
-def named(files, problems):
-    own = own_names(files)
+def named(files, problems, public):
+    own = own_names(files, public)
     word = re.compile(r'(?<![\w:])(?:::)?\b(' + '|'.join(sorted(map(re.escape, own))) + r')\b') if own else None
     for path in sorted(files):
         code = None
@@ -248,18 +260,21 @@ def lonely_controls(files, edges):
             yield f'src/{path}: used by {", ".join(sorted(modules)) or "nothing"} only'
 
 
-def check(files, allowances=()):
-    """The problems of a tree of src/ ({path: text}) and the allowed ones among them, with
-    `allowances` (lines of scripts/layout-allowances.txt) taken out."""
+def check(files, allowances=(), public=(), symbols=()):
+    """The problems of a tree of src/ ({path: text}) whose services' public headers are
+    `public`, with those of the layers' symbols (`symbols`, lines of layer_symbols), and the
+    allowed ones among them, with `allowances` (lines of scripts/layout-allowances.txt)
+    taken out."""
     problems = []
     edges = includes(files, problems)
-    named(files, problems)
+    named(files, problems, set(public))
     for path in sorted(p for p in files if layer(p) in UPPER):
         for number, what, shown in sql_text.sql_problems(files[path]):
             problems.append(f'src/{path}:{number}: SQL in {what}: {shown}')
     money(files, problems)
     problems.extend(circles(edges))
     problems.extend(lonely_controls(files, edges))
+    problems.extend(symbols)
 
     problems = sorted(set(problems), key=problems.index)
     allowed = []
@@ -277,7 +292,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument('src', nargs='?', default=os.path.join(here, '..', 'src'))
-    parser.add_argument('--build', help='ignored: the check reads the sources alone (the build holds the rest)')
+    parser.add_argument('--build', help='the build folder: the layers\' libraries\' symbols are read too')
+    parser.add_argument('--cmake', help='the CMakeLists.txt that lists the services\' public headers '
+                        '(default: the one beside src)')
     parser.add_argument('--allow', default=os.path.join(here, 'layout-allowances.txt'))
     args = parser.parse_args()
     allowances = []
@@ -285,7 +302,15 @@ def main():
         with open(args.allow, encoding='utf-8') as lines:
             allowances = [(number, line.strip()) for number, line in enumerate(lines, 1)
                           if line.strip() and not line.startswith('#')]
-    problems, allowed = check(read_tree(os.path.abspath(args.src)), allowances)
+    with open(args.cmake or os.path.join(args.src, '..', 'CMakeLists.txt'), encoding='utf-8') as cmake:
+        public = public_headers(cmake.read())
+    symbols = []
+    if args.build:
+        built = layer_symbols.libraries(args.build)
+        symbols = [f'{args.build}: lib{target}.a is not built (build the program first)'
+                   for target in layer_symbols.expected(os.path.abspath(args.src)) if target not in built]
+        symbols += layer_symbols.problems(built)
+    problems, allowed = check(read_tree(os.path.abspath(args.src)), allowances, public, symbols)
     for line in allowed:
         print(f'allowed while it is moved: {line}')
     print('\n'.join(problems) if problems else 'ok')

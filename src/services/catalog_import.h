@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 #include "models/import_result.h"
 #include "services/catalog_row_writer.h"
 #include "services/catalog_rows.h"

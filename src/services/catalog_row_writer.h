@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 #include "services/catalog_rows.h"
 #include "services/database.h"
 #include "utils/json.h"

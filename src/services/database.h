@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 // The one wrapper around the SQLite file: cached prepared statements, typed
 // binding from JSON values, rows as ordered JSON maps, and transactions.
 #include "l10n/text_pair.h"

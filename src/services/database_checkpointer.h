@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 // The background copy of the store's write-ahead log (Database::checkpointInBackground),
 // for database.cpp and database_checkpointer.cpp only.
 #include <condition_variable>

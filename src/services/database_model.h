@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 // The schema declared in code and turned into SQL; the database file is created
 // from it and, at every start, completed with whatever it lacks.
 #include "services/database.h"

@@ -20,8 +20,9 @@
 #include <vector>
 
 // The key of database() and of open() with a sync client of one's own, complete where the
-// services' own headers are read (their targets and tests: CMakeLists.txt) and nowhere else.
-#if __has_include(<sarvo_services_own.h>)
+// services' own headers are on the include path (their targets and tests: CMakeLists.txt)
+// and nowhere else.
+#if __has_include(<services/store_key.h>)
 #include "services/store_key.h"
 #endif
 
@@ -69,21 +70,23 @@ public:
     // so the call takes the key.
     using SyncFactory = std::function<std::unique_ptr<SyncService>(Database &, SyncParts)>;
     template <typename Key = StoreKey>
+        requires std::is_same_v<Key, StoreKey>
     static std::unique_ptr<DatabaseService> open(LocalShared *settings, const QString &path,
                                                  const SyncFactory &syncFactory, Key = {})
     {
-        static_assert(std::is_same_v<Key, StoreKey>);
         return openWith(settings, path, syncFactory);
     }
     ~DatabaseService() override;
 
     // The store's connection, for the services and their tests: above them its key is an
-    // incomplete type and the call does not compile. Screens and controls call a helper
-    // operation, and read through rows().
+    // incomplete type and the call does not compile. The key is a constraint, so that no
+    // specialization for another key can be written elsewhere either (it would be a member
+    // with the connection in reach). Screens and controls call a helper operation, and read
+    // through rows().
     template <typename Key = StoreKey>
+        requires std::is_same_v<Key, StoreKey>
     Database &database(Key = {}) const
     {
-        static_assert(std::is_same_v<Key, StoreKey>);
         return *m_db;
     }
     // The reads of the store through the interface thread's connection.

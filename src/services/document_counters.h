@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 #include "models/device.h"
 
 #include <QString>

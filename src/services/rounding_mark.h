@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 #include <QDateTime>
 #include <optional>
 

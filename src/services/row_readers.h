@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 #include "models/account.h"
 #include "models/bond.h"
 #include "models/buy.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 // The key to the store's connection (DatabaseService::database()) and to a service opened
 // with a sync client of one's own: complete only where the services' own headers are
 // read, so that a file above the services that asks for either does not compile.

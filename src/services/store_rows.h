@@ -8,16 +8,22 @@
 #include "services/helpers/record_rows.h"
 #include "utils/date_range.h"
 #include "utils/json.h"
+// The key of database(), complete where the services' own headers are on the include path.
+#if __has_include(<services/store_key.h>)
+#include "services/store_key.h"
+#endif
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class BalanceEngine;
 class Database;
+class StoreKey;
 struct GeneralLedgerSheet;
 namespace CashFlow {
 struct Figures;
@@ -94,10 +100,16 @@ public:
                                    const std::vector<int> &listed, const QDateTime &from, const QDateTime &to,
                                    bool withEntries, const QString &startText, const QString &endText) const;
 
-private:
-    // The tests of the store reader and of the lists read a job's connection itself
-    // (tests/common/store_rows_connection.h); nothing of the program does.
-    friend struct StoreRowsConnection;
+    // The connection these rows read through, for the services and their tests (a job's
+    // own SQL in the store reader's tests): keyed as DatabaseService::database() is, so
+    // neither it nor a specialization of it compiles above the services.
+    template <typename Key = StoreKey>
+        requires std::is_same_v<Key, StoreKey>
+    Database &database(Key = {}) const
+    {
+        return m_db;
+    }
 
+private:
     Database &m_db;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 #include "services/stored_balances.h"
 #include "utils/money.h"
 

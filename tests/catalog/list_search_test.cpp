@@ -5,7 +5,6 @@
 // last text once the typing pauses, and a newer text stops the search running.
 #include "catalog_screens_fixture.h"
 #include "painted_frames.h"
-#include "store_rows_connection.h"
 
 #include "screens/catalog/catalog_lists.h"
 #include "screens/catalog/products_screen.h"
@@ -50,7 +49,7 @@ protected:
             if (filter.args.dump().find("slow") != std::string::npos) {
                 self->slowRunning = true;
                 try {
-                    StoreRowsConnection::of(rows).scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                    rows.database().scalar("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
                                                          "FROM c WHERE x < 4000000000) SELECT count(*) FROM c");
                 } catch (const std::exception &) {
                     self->interrupted = true;

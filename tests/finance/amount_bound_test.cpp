@@ -4,7 +4,6 @@
 // it was without it, on the writer's connection and in the statements' jobs on the store
 // reader's own connection alike.
 #include "ledger_fixture.h"
-#include "store_rows_connection.h"
 
 #include "services/accounts_balances.h"
 #include "services/balance_engine.h"
@@ -146,7 +145,7 @@ TEST(AmountBound, AVoucherBeyondTheBoundCountsNowhereAndEveryStatementAnswers)
     std::optional<Lines> inJob;
     QString failure;
     reader.run<Lines>(
-        &page, [chart, from, to](const StoreRows &rows) { return statements(StoreRowsConnection::of(rows), chart, from, to); },
+        &page, [chart, from, to](const StoreRows &rows) { return statements(rows.database(), chart, from, to); },
         [&](Lines lines) { inJob = std::move(lines); }, [&](const QString &message) { failure = message; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return reader.pending() == 0; }, 30000));
     qInstallMessageHandler(previous);

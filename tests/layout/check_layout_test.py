@@ -1,41 +1,28 @@
 #!/usr/bin/env python3
-"""Each breach of the layers is refused: by the build, or by scripts/check-layout.py.
+"""Each breach of the layers the compiler accepts is named by scripts/check-layout.py.
 
-What the build refuses (a screen, a control, a provider or app/ that includes the store's
-wrapper or ServiceParts, asks DatabaseService for its connection, or includes a file of a
-layer above its own or of another module) is planted in a small file and compiled once,
-with the flags the build gives that file's target (compile_commands.json), expecting the
-compiler to stop with the reason; a sound file compiled with the same flags passes, so the
-flags are not what stops it. What the compiler accepts all the same (SQL and a
-transaction's words in a text, money worked in a screen, a class of the services' own
-declared anew, a helper given the service, an include by a path of its own or through a
-macro, an include loop) is planted in made-up trees and, once, among the program's own
-files, and the check names it (and nothing else). The compiled plants need the build
-(SARVO_BUILD_DIR, else build/ beside src/)."""
+What the compiler accepts all the same (SQL and a transaction's words in a text, money
+worked in a screen, a class of the services' own declared anew, a helper given the
+service, an include by a path of its own or through a macro, an include loop) is planted in
+made-up trees and, once, among the program's own files, and the check names it (and
+nothing else). What the build refuses, and what the symbols of its objects show, is
+planted by build_plants_test.py."""
 import importlib.util
-import json
 import os
-import shlex
-import subprocess
-import sys
-import tempfile
 import unittest
-from concurrent.futures import ThreadPoolExecutor
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..'))
 SCRIPT = os.path.join(REPO, 'scripts', 'check-layout.py')
-BUILD = os.path.abspath(os.environ.get('SARVO_BUILD_DIR') or os.path.join(REPO, 'build'))
 
-# One file or more in every layer, a header of the services' own, two modules that include
-# the router and a control of src/widgets that both use.
+# One file or more in every layer, a header of the services' own (not in SOUND_PUBLIC),
+# two modules that include the router and a control of src/widgets that both use.
 SOUND = {
     'utils/money.h': '#pragma once\n#include <QString>\n#include <utility>\n',
     'l10n/s.h': '#include "utils/money.h"\n',
     'models/item.h': '#include "l10n/s.h"\n#include "utils/money.h"\n',
     'documents/invoice.h': '#include "models/item.h"\n',
     'services/store.h': '#include "documents/invoice.h"\n#include <nlohmann/json.hpp>\nclass Database;\n',
-    'services/services_own.h': '#pragma once\n',
-    'services/database.h': '#pragma once\n\n#include "services/services_own.h"\n\nclass Database\n{\n'
+    'services/database.h': '#pragma once\n\nclass Database\n{\n'
                            'public:\n    class Scope {};\n};\nnamespace Rows { struct Outcome {}; }\n',
     'services/helpers/item_helper.h': '#include "services/store.h"\n',
     'services/helpers/item_helper.cpp': '#include "item_helper.h"\n#include "services/database.h"\n'
@@ -61,6 +48,10 @@ SOUND = {
 }
 
 
+# The services' public headers of SOUND.
+SOUND_PUBLIC = {'services/store.h', 'services/helpers/item_helper.h'}
+
+
 def load_check():
     spec = importlib.util.spec_from_file_location('check_layout', SCRIPT)
     module = importlib.util.module_from_spec(spec)
@@ -69,14 +60,16 @@ def load_check():
 
 
 CHECK = load_check()
+with open(os.path.join(REPO, 'CMakeLists.txt'), encoding='utf-8') as cmake_lists:
+    PUBLIC = CHECK.public_headers(cmake_lists.read())  # the program's services' public headers
 
 
-def check(files):
-    """Runs the check on a tree of SOUND changed by `files` (None removes a file): its exit
-    code and the lines it prints."""
+def check(files, public=SOUND_PUBLIC):
+    """Runs the check on a tree of SOUND changed by `files` (None removes a file), with the
+    services' public headers `public`: its exit code and the lines it prints."""
     tree = dict(SOUND)
     tree.update(files)
-    problems, _ = CHECK.check({path: text for path, text in tree.items() if text is not None})
+    problems, _ = CHECK.check({path: text for path, text in tree.items() if text is not None}, public=public)
     return (1, problems) if problems else (0, ['ok'])
 
 
@@ -135,6 +128,22 @@ class CheckLayoutTest(unittest.TestCase):
         self.assertEqual(check({'screens/b/b_rows.cpp': 'Outcome o; DatabaseError e; auto s = "Database";\n',
                                 'services/store.cpp': '#include "services/database.h"\nDatabase *db;\n'}),
                          (0, ['ok']))
+
+    def test_a_header_of_the_services_is_their_own_unless_listed(self):
+        # A new header that hands out the connection, with no mark of any kind: its classes
+        # are the services' own until the list names it.
+        handle = {'services/store_handle.h': '#pragma once\nclass Database;\nclass StoreHandle\n{\npublic:\n'
+                                             '    Database &db();\n};\n',
+                  'screens/b/b_handle.cpp': 'void plantedWrite(StoreHandle &handle);\n'}
+        self.assertFailsWith(handle, 'src/screens/b/b_handle.cpp:1: names StoreHandle (the services\' own, '
+                             'services/store_handle.h: screens ask a helper operation or the row readers)')
+        self.assertEqual(check(handle, SOUND_PUBLIC | {'services/store_handle.h'}), (0, ['ok']))
+        # The list as CMakeLists.txt writes it; and the program's own list names files of src/services.
+        self.assertEqual(CHECK.public_headers('set(X a.h)\nset(SARVO_SERVICES_PUBLIC_HEADERS\n  store.h\n'
+                                              '  helpers/item_helper.h)\n'),
+                         {'services/store.h', 'services/helpers/item_helper.h'})
+        self.assertTrue(PUBLIC)
+        self.assertEqual(sorted(p for p in PUBLIC if not os.path.isfile(os.path.join(REPO, 'src', p))), [])
 
     def test_a_helper_given_the_service_fails(self):
         # By a forward declaration, or through its header: a helper is given the parts it uses.
@@ -501,180 +510,6 @@ class CircleTest(unittest.TestCase):
         }), (0, ['ok']))
 
 
-def compile_flags(build):
-    """The compiler call the build makes for a file of each target: {target: (words, the
-    source's index, the output's index, folder)}."""
-    with open(os.path.join(build, 'compile_commands.json'), encoding='utf-8') as commands:
-        entries = json.load(commands)
-    flags = {}
-    for entry in entries:
-        words = shlex.split(entry['command'])
-        if '-c' not in words or '-o' not in words:
-            continue
-        target = words[words.index('-o') + 1].split('CMakeFiles/', 1)[-1].split('.dir/', 1)[0]
-        flags.setdefault(target, (words, words.index('-c') + 1, words.index('-o') + 1, entry['directory']))
-    return flags
-
-
-SRC = os.path.join(REPO, 'src')
-# Includes the build refuses: (the target whose flags read it, the include, what the
-# compiler says), read by its preprocessor (the include is where it stops), and those of
-# the same targets it finds (so the flags are not what stops the others).
-REFUSED_INCLUDES = [
-    # the store's wrapper, ServiceParts, the transaction's parts and the services' own, by
-    # their paths from src/, from a screen, a control, a provider and app/
-    ('sarvo_screens_users', '"services/database.h"', 'services/database.h: No such file'),
-    ('sarvo_widgets', '"services/service_parts.h"', 'services/service_parts.h: No such file'),
-    ('sarvo_providers', '"services/service_parts.h"', 'services/service_parts.h: No such file'),
-    ('sarvo_app', '"services/document_counters.h"', 'services/document_counters.h: No such file'),
-    ('sarvo_screens_finance', '"services/stored_balances.h"', 'services/stored_balances.h: No such file'),
-    ('sarvo_screens_sales', '"services/sync/write_statements.h"', 'services/sync/write_statements.h: No such file'),
-    # ... by a path of their own
-    ('sarvo_screens_sales', f'"{SRC}/services/atomically.h"', 'a header of the services\' own, included above'),
-    ('sarvo_providers', f'"{SRC}/services/service_parts.h"', 'a header of the services\' own, included above'),
-    # SQLite itself
-    ('sarvo_screens_sales', '<sqlite3.h>', 'SQLite is the services\' own'),
-    ('sarvo_providers', '<sqlite3.h>', 'SQLite is the services\' own'),
-    ('sarvo_app', '<sqlite3.h>', 'SQLite is the services\' own'),
-    # a layer reading the one above, a module reading another's, the router reading a module
-    ('sarvo_models', '"services/database_service.h"', 'services/database_service.h: No such file'),
-    ('sarvo_widgets', '"screens/router.h"', 'screens/router.h: No such file'),
-    ('sarvo_providers', '"widgets/theme.h"', 'widgets/theme.h: No such file'),
-    ('sarvo_screens_sales', '"screens/catalog/catalog_lists.h"', 'screens/catalog/catalog_lists.h: No such file'),
-    ('sarvo_screens_router', '"screens/users/users_screen.h"', 'screens/users/users_screen.h: No such file'),
-    # a generic entry point in a helper's header that composes a transaction
-    ('sarvo_screens_reports', '"services/helpers/planted_parts_entry.h"', 'services/service_parts.h: No such file'),
-]
-FOUND_INCLUDES = [
-    ('sarvo_screens_sales', ['"services/database_service.h"', '"services/store_rows.h"', '"screens/router.h"',
-                             '"widgets/theme.h"']),
-    ('sarvo_providers', ['"services/database_service.h"', '"services/store_reader.h"']),
-    ('sarvo_app', ['"screens/users/users_screen.h"', '"screens/catalog/catalog_lists.h"']),
-]
-# Uses the build refuses, one file a target compiled whole: each line marked "// refused"
-# stops the compiler there (the store's connection asked of the service, handed to a
-# service that writes with it or to the sync queue, through a template of a services
-# header, or by opening a service with a sync client of one's own), and no other line does.
-# Headers of the helpers planted beside them (on the include path as public ones would be).
-PLANTED_HEADERS = {
-    'services/helpers/planted_entry.h': '#pragma once\n#include "services/database_service.h"\n'
-                                        'template <typename Service> auto &plantedStore(Service &service) '
-                                        '{ return service.database(); }\n',
-    'services/helpers/planted_parts_entry.h': '#pragma once\n#include "services/service_parts.h"\n'
-                                              'template <typename Service> void plantedSave(Service &service) '
-                                              '{ ServiceParts::atomicWrites(service)([] {}); }\n',
-}
-REFUSED_USES = {
-    'sarvo_screens_finance': '''#include "screens/router.h"
-#include "services/balance_engine.h"
-#include "services/database_service.h"
-#include "services/helpers/planted_entry.h"
-#include "services/sync/sync_service.h"
-void plantedSums(DatabaseService &service)
-{
-    (void)service.rows();
-    BalanceEngine::ensureMonthSums(service.database()); // refused
-    SyncService::appendQueueRow(service.database(), {}, {}, {}); // refused
-    plantedStore(service); // refused
-}
-auto plantedOpen()
-{
-    auto sound = DatabaseService::open(nullptr, QString());
-    return DatabaseService::open(nullptr, QString(), [](Database &, SyncParts) { return std::unique_ptr<SyncService>(); }); // refused
-}
-''',
-    'sarvo_providers': '''#include "services/database_service.h"
-void plantedUse(DatabaseService &service)
-{
-    (void)service.settings();
-    (void)&service.database(); // refused
-}
-''',
-    'sarvo_app': '''#include "services/database_service.h"
-void plantedUse(DatabaseService &service)
-{
-    (void)service.rows();
-    (void)&service.database(); // refused
-}
-''',
-}
-
-
-@unittest.skipUnless(os.path.isfile(os.path.join(BUILD, 'compile_commands.json')), 'needs the build')
-class BuildRefusesTest(unittest.TestCase):
-    """The plants, each compiled once with the flags of its target."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory()
-        flags = compile_flags(BUILD)
-        headers = os.path.join(cls.scratch.name, 'headers')
-        for path, text in PLANTED_HEADERS.items():
-            os.makedirs(os.path.dirname(os.path.join(headers, path)), exist_ok=True)
-            with open(os.path.join(headers, path), 'w', encoding='utf-8') as out:
-                out.write(text)
-
-        def run(job):
-            """(the file's path, the compiler's messages or None when it passed)."""
-            number, target, text, whole = job
-            words, source, output, folder = flags[target]
-            path = os.path.join(cls.scratch.name, f'plant{number}_{target}.cpp')
-            with open(path, 'w', encoding='utf-8') as out:
-                out.write(text)
-            command = list(words)
-            command[source], command[output] = path, os.devnull
-            if whole:  # compiled, with the target's precompiled header
-                command[1:1] = ['-fsyntax-only']
-            else:  # the includes alone: the preprocessor, without the precompiled header
-                at = command.index('-include') if '-include' in command else None
-                if at is not None:
-                    del command[at:at + 2]
-                command[1:1] = ['-E']
-            command[1:1] = ['-I' + headers]
-            done = subprocess.run(command, cwd=folder, capture_output=True, text=True)
-            return path, (done.stderr or 'failed') if done.returncode else None
-
-        jobs = [(target, f'#include {header}\n', False) for target, header, _ in REFUSED_INCLUDES]
-        jobs += [(target, ''.join(f'#include {h}\n' for h in found), False) for target, found in FOUND_INCLUDES]
-        jobs += [(target, text, True) for target, text in REFUSED_USES.items()]
-        cls.missing = sorted({target for target, _, _ in jobs} - set(flags))
-        jobs = [(number, *job) for number, job in enumerate(jobs) if job[0] in flags]
-        with ThreadPoolExecutor(max_workers=max(2, len(os.sched_getaffinity(0)))) as pool:
-            results = list(pool.map(run, jobs))
-        count = len(REFUSED_INCLUDES)
-        cls.includes = results[:count]
-        cls.found = results[count:count + len(FOUND_INCLUDES)]
-        cls.uses = results[count + len(FOUND_INCLUDES):]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.scratch.cleanup()
-
-    def test_every_target_is_in_the_build(self):
-        self.assertEqual(self.missing, [])
-
-    def test_each_refused_include_stops_the_compiler_with_its_reason(self):
-        for (target, header, reason), (_, messages) in zip(REFUSED_INCLUDES, self.includes):
-            with self.subTest(target=target, header=header):
-                self.assertIsNotNone(messages, 'read')
-                self.assertIn(reason, messages)
-        for (target, found), (_, messages) in zip(FOUND_INCLUDES, self.found):
-            with self.subTest(target=target):
-                self.assertIsNone(messages)
-
-    def test_each_refused_use_stops_the_compiler_there_and_nothing_else_does(self):
-        for (target, text), (path, messages) in zip(REFUSED_USES.items(), self.uses):
-            with self.subTest(target=target):
-                refused = {n for n, line in enumerate(text.splitlines(), 1) if line.endswith('// refused')}
-                self.assertIsNotNone(messages, 'compiled')
-                # Where the compiler stopped in the planted file (an error there, or the line
-                # that instantiated a template that stopped it).
-                stopped = {int(line[len(path) + 1:].split(':', 1)[0]) for line in messages.splitlines()
-                           if line.startswith(path + ':') and ('error:' in line or 'required from here' in line)}
-                self.assertEqual(stopped, refused, messages)
-                self.assertIn('StoreKey', messages)
-
-
 # Breaches the compiler accepts, planted among the program's own files: the check names
 # each, at its file, and nothing else of the program.
 PLANTED_TEXT = [
@@ -705,7 +540,7 @@ class PlantedAmongTheProgramTest(unittest.TestCase):
     def test_each_planted_breach_is_named_and_nothing_else(self):
         files = CHECK.read_tree(os.path.join(REPO, 'src'))
         files.update({path: text for path, text, _ in PLANTED_TEXT})
-        problems, _ = CHECK.check(files)
+        problems, _ = CHECK.check(files, public=PUBLIC)
         # (The breaches being moved below the screens: scripts/layout-allowances.txt.)
         with open(os.path.join(REPO, 'scripts', 'layout-allowances.txt'), encoding='utf-8') as allowances:
             moved = {line.strip() for line in allowances if line.strip() and not line.startswith('#')}

@@ -2,7 +2,6 @@
 // interface thread, a newer run or a closed page drops the older result, errors are
 // reported, and a store in memory runs its jobs in turn on its own connection.
 
-#include "store_rows_connection.h"
 #include "test_support.h"
 
 #include "services/database.h"
@@ -28,7 +27,7 @@ std::function<ReadResult(const StoreRows &)> countRows()
     const QThread *interfaceThread = QThread::currentThread();
     return [interfaceThread](const StoreRows &rows) {
         ReadResult r;
-        r.rows = StoreRowsConnection::of(rows).scalar("SELECT count(*) FROM t").get<qint64>();
+        r.rows = rows.database().scalar("SELECT count(*) FROM t").get<qint64>();
         r.onOtherThread = QThread::currentThread() != interfaceThread;
         return r;
     };
@@ -89,7 +88,7 @@ TEST_P(StoreReaderTest, ReportsFailuresAndNeverWrites)
     QString failure;
     bool done = false;
     m_reader->run<int>(
-        &page, [](const StoreRows &rows) { return StoreRowsConnection::of(rows).scalar("SELECT v FROM missing").get<int>(); },
+        &page, [](const StoreRows &rows) { return rows.database().scalar("SELECT v FROM missing").get<int>(); },
         [&](int) { done = true; },
         [&](const QString &message) { failure = message; });
     ASSERT_TRUE(settle());
@@ -100,7 +99,7 @@ TEST_P(StoreReaderTest, ReportsFailuresAndNeverWrites)
         return; // a store in memory has only its own connection
     failure.clear();
     m_reader->run<int>(
-        &page, [](const StoreRows &rows) { return StoreRowsConnection::of(rows).execute("INSERT INTO t VALUES (9)"); },
+        &page, [](const StoreRows &rows) { return rows.database().execute("INSERT INTO t VALUES (9)"); },
         [&](int) { done = true; },
         [&](const QString &message) { failure = message; });
     ASSERT_TRUE(settle());

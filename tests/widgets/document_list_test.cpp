@@ -4,7 +4,6 @@
 // in one repaint (the loading box shows only for a long one), and a text found in too many
 // documents to count at each key shows its page first and its whole count after.
 #include "painted_frames.h"
-#include "store_rows_connection.h"
 #include "ui_fixture.h"
 
 #include "services/database.h"
@@ -67,7 +66,7 @@ protected:
         out.columns = {{{"Invoice No", "رقم الفاتورة"}, 1}};
         out.noun = {"Sales", "مبيعات"};
         out.count = [this](const StoreRows &rows, const Filter &filter) {
-            Database &db = StoreRowsConnection::of(rows);
+            Database &db = rows.database();
             ++m_counts;
             if (filter.countUpTo)
                 m_countedUpTo = *filter.countUpTo;
@@ -93,7 +92,7 @@ protected:
         };
         out.readPage = [](const StoreRows &rows, const Filter &filter, const ListOptions &options) {
             QStringList numbers;
-            for (const Json &row : StoreRowsConnection::of(rows).query(Query::select("sales", filter, options, "invoiceNo"), filter.args))
+            for (const Json &row : rows.database().query(Query::select("sales", filter, options, "invoiceNo"), filter.args))
                 numbers << QString::fromStdString(row["invoiceNo"].get<std::string>());
             return std::any(numbers);
         };

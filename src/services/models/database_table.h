@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 // The schema's parts declared in code (tables, columns, indexes) and their SQL.
 #include <QtGlobal>
 

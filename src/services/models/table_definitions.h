@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 #include "services/models/database_table.h"
 
 // The twenty tables of the store, in the order of creation and migration.

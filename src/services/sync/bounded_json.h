@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 // JSON that comes from outside the program (channel frames, push replies, downloaded
 // tables) is parsed with a limit on its nesting: the parser keeps its own stack, but a
 // document nested thousands deep would still recurse wherever it is later copied,

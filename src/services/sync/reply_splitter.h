@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 #include <cstddef>
 #include <functional>
 #include <string>

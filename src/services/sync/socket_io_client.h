@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 // A Socket.IO client (Engine.IO protocol 4, websocket transport only) for one
 // namespace over one connection of its own: the query travels in the
 // connection's URL, so each namespace with its own query needs its own socket.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 // What the files of SyncService's implementation share (sync_service.cpp, the channels'
 // and the recovery's).
 #include "utils/log_categories.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "services/services_own.h"
-
 #include "services/sync/record_writes.h"
 #include "services/sync/table_aside.h"
 
