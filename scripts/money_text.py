@@ -41,6 +41,10 @@ MONEY_WORDS = frozenset('''
 KEEPING_WORDS = frozenset('''
     value values now before after shown so far with without inc incl excl inclusive exclusive
     fine figure figures back each per unit new old left kept given sold returned'''.split())
+# First words of names that ask, do or tell rather than hold a figure.
+ASKING_WORDS = frozenset('''
+    is has have can should may must will set show hide on update refresh apply format read parse emit
+    draw paint print open close add remove'''.split())
 # The words of a rate: money with one is the tax formula (a tax rate, a discount's percent).
 RATE_WORDS = frozenset('rate rates perc percent percentage ratio'.split())
 # The types of money, the types that leave it to the name, and whole numbers (they count
@@ -85,6 +89,8 @@ def words(name):
 def name_kind(name):
     """'money', 'rate' or None, by the name's head."""
     parts = list(words(name))
+    if len(parts) > 1 and parts[0] in ASKING_WORDS:
+        return None  # isCash(), hasDiscount(), setTotal(), formatPrice(): no figure
     while len(parts) > 1 and parts[-1] in KEEPING_WORDS:
         parts.pop()
     if parts and parts[-1] in MONEY_WORDS:
@@ -242,7 +248,7 @@ class Tree:
 class Reader:
     """The kinds of the operands of one piece of a file's code (its tokens)."""
 
-    def __init__(self, code, base, own, beside, tree):
+    def __init__(self, code, base, own, beside, tree, held=frozenset()):
         self.texts, self.kinds, self.starts, self.pairs = [], [], [], []
         stack = []
         for match in TOKEN.finditer(code):
@@ -263,7 +269,7 @@ class Reader:
             self.texts.append(text)
             self.kinds.append(kind)
             self.starts.append(base + match.start())
-        self.own, self.beside, self.tree = own, beside, tree
+        self.own, self.beside, self.tree, self.held = own, beside, tree, held
 
     def declared(self, name, at):
         """The declaration of a name that holds at a position: the last one before it in the
@@ -277,6 +283,8 @@ class Reader:
             return 'money' if name in self.tree.qualified else name_kind(name)
         entry = self.declared(name, at)
         if entry:
+            if entry[1] is None and name in self.held:
+                return 'money'
             return None if entry[1] == 'other' else entry[1]
         return name_kind(name)
 
@@ -380,6 +388,18 @@ class Reader:
             break
         return self.forward(max(start, 0))[1]
 
+    def expression_kind(self, first, last):
+        """The kind of tokens first..last read as operands joined by + - * /: 'money' when
+        one is; None for anything else (a comparison, a choice, a call's arguments)."""
+        kinds, i = set(), first
+        while i <= last:
+            end, kind = self.forward(i)
+            kinds.add(kind)
+            if end + 1 <= last and self.texts[end + 1] not in ARITHMETIC:
+                return None
+            i = end + 2
+        return 'money' if 'money' in kinds else None
+
     def cents_scale(self, first, last):
         """Whether tokens first..last scale a figure to cents: "* 100", "/ 0.01", "* 1e2"."""
         texts, kinds = self.texts, self.kinds
@@ -444,6 +464,8 @@ class Reader:
 
 
 STATEMENT_END = re.compile(r'[;{}]')
+# A figure declared and given its value: "const double v = sale.total;".
+HOLDING = re.compile(r'\b(?:double|float|qreal|auto)\s*&?\s+(?:const\s+)?([A-Za-z_]\w*)\s*=\s*([^;{}]+);')
 
 
 def money_problems(code, tree, beside_code=''):
@@ -452,6 +474,16 @@ def money_problems(code, tree, beside_code=''):
     of the header beside a source (its class's members), `tree` the Tree of src/."""
     own = functools.lru_cache(maxsize=None)(lambda name: declarations_of(code, name))
     beside = functools.lru_cache(maxsize=None)(lambda name: declarations_of(beside_code, name) if beside_code else [])
+    # A figure declared with no type of money and no money name that is given money
+    # ("const double v = sale.total;", "auto due = m_total - paid;") holds money.
+    held = set()
+    for match in HOLDING.finditer(code):
+        name, given = match.group(1), match.group(2)
+        if name_kind(name) is None and any(name_kind(word) == 'money' or word in held or word in tree.typed
+                                           or word in ('Money', 'FineAmount') for word in IDENTIFIER.findall(given)):
+            reader = Reader(given, 0, own, beside, tree, held)
+            if reader.texts and reader.expression_kind(0, len(reader.texts) - 1) == 'money':
+                held.add(name)
     # Only the statements that name money or a rounding are read, each on its own; a
     # figure of a money type may have any name: then every statement is.
     if re.search(r'\b(?:Fine|Cents)\b', code):
@@ -459,7 +491,8 @@ def money_problems(code, tree, beside_code=''):
     else:
         starts = []
         for name in set(IDENTIFIER.findall(code)):
-            if name_kind(name) == 'money' or name in tree.typed or ROUNDING_CALLS.fullmatch(name) or name == 'rounded':
+            if name_kind(name) == 'money' or name in held or name in tree.typed or ROUNDING_CALLS.fullmatch(name) \
+                    or name == 'rounded':
                 at = code.find(name)
                 while at >= 0:
                     starts.append(at)
@@ -477,7 +510,7 @@ def money_problems(code, tree, beside_code=''):
         piece = code[start:end]
         if not re.search(r'[-+*/](?!>)|\(', piece):
             continue
-        reader = Reader(piece, start, own, beside, tree)
+        reader = Reader(piece, start, own, beside, tree, held)
         for index, label in reader.problems().items():
             line = code.count('\n', 0, reader.starts[index]) + 1
             if line not in hits or LABELS.index(label) < LABELS.index(hits[line]):

@@ -93,6 +93,9 @@ SHAPES = [
     ('const int k = static_cast<int>(price) * 3;', 'a share of money'),
     ('const double d = std::abs(balance) / 2;', 'a share of money'),
     ('m_total += line.amount;', 'a sum of money'),
+    # a figure that took money's value under another name, and one that took that one's
+    ('const double v = sale.total;\nconst double w = v * 1.15;', 'a share of money'),
+    ('const double v = std::max(sale.total, sale.tax);\nconst auto w = v;\nshow(w + 1);', 'a sum of money'),
 ]
 
 
@@ -146,6 +149,10 @@ void BScreen::layOut(const Sale &sale, const Progress &progress, int total)
     const bool enough = paid >= sale.total;
     const QString text = S::t("Total", "الإجمالي") + QStringLiteral(": ") + QString::number(m_total, 'f', 2);
     const QString name = amountText(price) + QLatin1Char(' ') + unit;
+    // Names that ask or do rather than hold a figure; a figure chosen by a comparison.
+    const int flags = hasDiscount() + isCash() * 2;
+    const double side = sale.total > 0 ? 1.0 : 0.0;
+    const double mirrored = side * width() - 1;
     if (event->type() == QEvent::LanguageChange)
         retranslate();
 }
@@ -184,8 +191,9 @@ class PlantedAmongTheProgramTest(unittest.TestCase):
                              'double plantedFigure(const Sell &sale, const Slip &slip)\n{\n' + code + '\n    return 0;\n}\n')
             expected.append(named(path, 5 + code.count('\n'), what, code.split('\n')[-1]))
         files.update(planted)
-        problems, _ = CHECK.check(files)
-        self.assertEqual(sorted(problem for problem in problems if 'money worked' in problem), sorted(expected))
+        problems = []
+        CHECK.money(files, problems)
+        self.assertEqual(sorted(problems), sorted(expected))
 
 
 if __name__ == '__main__':
