@@ -9,7 +9,9 @@ total, subtotal, discount, amount, paid, cash, cost, balance, change, net, fee, 
 ...), the head being its last word, or the last before words that keep it money
 (totalBefore, priceShown, amountValue). A type that holds no money (a whole number, a
 string, a pointer, a widget) decides over the name: "int total" counts rows, and a name
-whose head is another word (totalCount, priceLabel, taxRate, changeEvent) is no money.
+whose head is another word (totalCount, priceLabel, taxRate, changeEvent) or that asks or
+does (isCash, hasDiscount, setTotal) is no money. By what it is given: a double or an
+auto of any name declared with money's value ("const double v = sale.total;") holds money.
 
 An operand is a name with what follows it (m_sale.total, line.figures().tax, the call
 calculateTotal(): the last name decides, read in its class where the owner's type is
