@@ -55,6 +55,7 @@ include_line = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:[<"]([^">]+)[">]|([A-Z
 # The classes a header defines (not those it names ahead: "class QObject;").
 declared = re.compile(r'^(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+([A-Za-z_]\w*)\s*(?:final\b\s*)?[:{]', re.M)
 
+
 def stem(path):
     return path.rsplit('.', 1)[0]
 

@@ -226,10 +226,11 @@ class Tree:
     def qualified(self):
         if self._qualified is None:
             self._qualified = set()
-            for path in self.files:
-                if path.split('/')[0] in ('models', 'utils') and path.endswith('.h') and 'namespace' in self.files[path]:
+            for path, text in self.files.items():
+                if path.split('/')[0] in ('models', 'utils') and path.endswith('.h') and 'namespace' in text:
                     self._qualified |= {f'{name}::{member}' for what, name, kinds in self.scopes(path)
-                                        if what == 'namespace' for member, (kind, _) in kinds.items() if kind == 'money'}
+                                        if what == 'namespace'
+                                        for member, (kind, _) in kinds.items() if kind == 'money'}
         return self._qualified
 
     def member(self, owner, name):

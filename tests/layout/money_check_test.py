@@ -104,8 +104,8 @@ class MoneyShapesTest(unittest.TestCase):
         for code, what in SHAPES:
             for path in ('screens/b/b_totals.cpp', 'widgets/totals.cpp'):
                 with self.subTest(code=code, path=path):
-                    text = '#include "screens/b/b_screen.h"\nvoid BScreen::show(const Sale &sale, const Slip &slip)\n{\n' \
-                        + code + '\n}\n'
+                    text = ('#include "screens/b/b_screen.h"\n'
+                            'void BScreen::show(const Sale &sale, const Slip &slip)\n{\n' + code + '\n}\n')
                     number = 4 + code.count('\n')
                     self.assertEqual(check({path: text}), [named(path, number, what, code.split('\n')[-1])])
 
@@ -188,7 +188,8 @@ class PlantedAmongTheProgramTest(unittest.TestCase):
         for number, (code, what) in enumerate(SHAPES):
             path = ('screens/sales/planted_money_%d.cpp' if number % 2 else 'widgets/planted_money_%d.cpp') % number
             planted[path] = ('#include "models/planted_slip.h"\n\n'
-                             'double plantedFigure(const Sell &sale, const Slip &slip)\n{\n' + code + '\n    return 0;\n}\n')
+                             'double plantedFigure(const Sell &sale, const Slip &slip)\n{\n'
+                             + code + '\n    return 0;\n}\n')
             expected.append(named(path, 5 + code.count('\n'), what, code.split('\n')[-1]))
         files.update(planted)
         problems = []
