@@ -20,9 +20,9 @@ takes a key only the services hold. What a compiler accepts all the same is chec
 - no string literal and no comment of those layers' files (of any ending) holds SQL or a
   transaction's words, read as scripts/sql_text.py describes: they ask for their data by
   name, and the services compose each transaction;
-- no file of src/screens/ or src/widgets/ works money: a rounding call on cents
-  ("std::round(x * 100) / 100", Money::rounded) or the tax formula's shape
-  ("price / (1 + rate / 100)", "amount * rate / 100"): the models and the helpers do;
+- no file of src/screens/ or src/widgets/ works money: no arithmetic and no rounding on a
+  money figure, read by the figures' names and types as scripts/money_text.py describes:
+  the models and the helpers do;
 - no include leads back to the file it leaves, anywhere in src/ (a source and its header
   count as one);
 - a file of src/widgets/ is used by two modules or more (the program's own shell, src/app/
@@ -45,6 +45,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ left in scripts/
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layer_symbols  # noqa: E402
+import money_text  # noqa: E402
 import sql_text  # noqa: E402
 
 # The code of a text (its comments and literals blanked), read once for every rule.
@@ -59,20 +60,6 @@ HEADER_ENDINGS = ('.h', '.hpp', '.hh', '.hxx', '.inl', '.ipp', '.tpp', '.inc')
 include_line = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:[<"]([^">]+)[">]|([A-Za-z_]\w*))', re.M)
 # The classes a header defines (not those it names ahead: "class QObject;").
 declared = re.compile(r'^(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+([A-Za-z_]\w*)\s*(?:final\b\s*)?[:{]', re.M)
-
-# Money worked in the interface: a rounding call whose argument counts cents, the cents
-# rounding of the money type, the tax formula's shape.
-ROUNDING = re.compile(r'\b(?:std::)?(?:l|ll)?(?:round|floor|ceil|trunc)[fl]?\s*\(|\bqRound(?:64)?\s*\(')
-CENTS = re.compile(r'(?:[*/]\s*100(?:\.0*)?[fFlL]?\b)')
-MONEY_ARITHMETIC = [
-    (re.compile(r'\bMoney\s*::\s*\w*[Rr]ound\w*\s*\('), 'a rounding of money'),
-    # price / (1 + rate / 100), price * (1 - rate / 100.0)
-    (re.compile(r'[*/]\s*\(\s*1(?:\.0*)?\s*[-+]\s*[\w.>()-]+\s*/\s*100(?:\.0*)?[fFlL]?\s*\)'), 'the tax formula'),
-    # amount * rate / 100, amount * (rate / 100)
-    (re.compile(r'[\w)\]]\s*\*\s*\(?\s*[A-Za-z_][\w.>()-]*\s*/\s*100(?:\.0*)?[fFlL]?\b'), 'the tax formula'),
-    # ... * 100) / 100: cents rounded by hand
-    (re.compile(r'\*\s*100(?:\.0*)?[fFlL]?\s*\)+\s*/\s*100(?:\.0*)?\b'), 'a rounding to the cent'),
-]
 
 
 def stem(path):
@@ -169,21 +156,12 @@ def named(files, problems, public):
 
 
 def money(files, problems):
+    tree = money_text.Tree(files, lambda path: code_only(files[path]))
     for path in sorted(p for p in files if layer(p) in INTERFACE):
-        code = code_only(files[path])
-        hits = []
-        for match in ROUNDING.finditer(code):
-            depth, i = 1, match.end()
-            while i < len(code) and depth:
-                depth += {'(': 1, ')': -1}.get(code[i], 0)
-                i += 1
-            # The call with what divides it: round(x * 100) / 100.
-            if CENTS.search(code[match.end():i]) or re.match(r'\s*/\s*100(?:\.0*)?\b', code[i:]):
-                hits.append((match.start(), 'a rounding to the cent'))
-        for pattern, what in MONEY_ARITHMETIC:
-            hits += [(m.start(), what) for m in pattern.finditer(code)]
-        for number, what in sorted({(line_of(code, start), what) for start, what in hits}):
-            line = code.splitlines()[number - 1].strip()
+        beside = stem(path) + '.h'
+        beside = code_only(files[beside]) if beside != path and beside in files else ''
+        for number, what in money_text.money_problems(code_only(files[path]), tree, beside):
+            line = files[path].split('\n')[number - 1].strip()
             problems.append(f'src/{path}:{number}: money worked in {layer(path)}, {what}: {line} '
                             '(the models and the helpers do)')
 

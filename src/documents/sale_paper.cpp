@@ -46,6 +46,11 @@ double netDiscount(const Sell &sell)
     return signedAmount(sell.type, lines != 0 ? lines : sell.discount);
 }
 
+double netSubtotal(const Sell &sell)
+{
+    return sell.total - sell.tax + netDiscount(sell);
+}
+
 AmountSummary summary(const Sell &sell)
 {
     const AmountSummary stored =

@@ -38,6 +38,9 @@ double signedAmount(const QString &type, double amount);
 // discounts times their quantities, which a sale stores with their tax; a document
 // whose lines carry none prints the discount it stored, one that stored none prints none.
 double netDiscount(const Sell &sell);
+// The lines' net sum before that discount, from the stored figures: the total less its
+// tax, with the discount added back (the return dialog's subtotal of the sale).
+double netSubtotal(const Sell &sell);
 // The totals block the paper prints, with the paper's signs: the figures the selling
 // screen showed for the document's lines (SellItemList::summary: the subtotal their net
 // amount, the discount what makes subtotal - discount + tax = total), where they come

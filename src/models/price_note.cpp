@@ -22,6 +22,16 @@ double move(Kind kind, double kept, double unitPrice, std::optional<double> newP
     return delta > 0 ? FineAmount::toDouble(delta) : 0;
 }
 
+double lineMove(Kind kind, double kept, double unitPrice, std::optional<double> newPrice)
+{
+    return move(kind, kept, unitPrice, newPrice) * kept;
+}
+
+double totalAfterDebit(double saleTotal, double noteTotal)
+{
+    return saleTotal + noteTotal;
+}
+
 SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, std::optional<double> newPrice)
 {
     const double delta = move(kind, kept, unitPrice, newPrice);

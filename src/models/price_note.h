@@ -20,6 +20,12 @@ bool refused(double kept, std::optional<double> newPrice);
 // moved by earlier notes) to `newPrice` (none: the price stays): above 0, or 0 when it
 // moves the other way or not at all, when nothing is kept, or when the price is refused.
 double move(Kind kind, double kept, double unitPrice, std::optional<double> newPrice);
+// What a card's product moves by in all: the unit move times the units kept (the card's
+// badge).
+double lineMove(Kind kind, double kept, double unitPrice, std::optional<double> newPrice);
+// The sale's total once a debit note of `noteTotal` is stored beside it (its dialog's
+// "New Total").
+double totalAfterDebit(double saleTotal, double noteTotal);
 // The note's line for the product of the sold line `sold`, with `kept` units priced
 // `unitPrice`; the old and new prices as its reason text. Only for a move above 0.
 SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, std::optional<double> newPrice);

@@ -111,6 +111,11 @@ double SellItem::discountWithTax() const
     return withItsTax(*this, discount);
 }
 
+double SellItem::priceAfterDiscount() const
+{
+    return discount > 0 ? price - discount : price;
+}
+
 void SellItem::setPriceWithTax(double withTax, double rate)
 {
     std::tie(price, tax) = splitTaxInclusive(withTax, rate);

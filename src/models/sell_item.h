@@ -87,6 +87,9 @@ struct SellItem
     // as the clerk sees and types them.
     double priceWithTax() const;
     double discountWithTax() const;
+    // The unit price less its discount, without tax, as the lines table shows it; a line
+    // without a discount above 0 shows its price.
+    double priceAfterDiscount() const;
     // Sets the unit price and tax from a price with tax at `rate` (percent), split
     // unrounded; no rate above 0: all of it is price.
     void setPriceWithTax(double withTax, double rate);

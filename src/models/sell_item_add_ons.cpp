@@ -36,4 +36,14 @@ bool remove(SellItem &line, const QString &addOnId, double addOnPrice)
     return true;
 }
 
+double costOf(const std::vector<Item> &addOns, const QStringList &chosen)
+{
+    double sum = 0;
+    for (const Item &add : addOns) {
+        if (add.id && chosen.contains(*add.id))
+            sum += add.price.value_or(0.0);
+    }
+    return sum;
+}
+
 } // namespace SellItemAddOns

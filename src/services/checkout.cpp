@@ -2,6 +2,7 @@
 
 #include "models/sell_item_list.h"
 #include "models/sell_tab.h"
+#include "models/tendered.h"
 #include "utils/date_time.h"
 #include "utils/money.h"
 
@@ -37,7 +38,7 @@ double ePaymentAmount(const QString &type, double total, const TransactionResult
     // What the cash part leaves of the total as it is stored, to the cent: a total
     // below the cent less the cash could round to a cent short of it.
     if (type == kTypeDual)
-        return Money::rounded(total) - result.cashAmount.value_or(0);
+        return Tendered::cardPart(Money::rounded(total), result.cashAmount.value_or(0));
     return 0;
 }
 

@@ -15,4 +15,10 @@ inline bool within(double value)
     return std::isfinite(value) && std::abs(value) <= kMax;
 }
 
+// A line's unit price, its quantity and what they come to together, each within.
+inline bool lineWithin(double price, double quantity)
+{
+    return within(price) && within(quantity) && within(price * quantity);
+}
+
 } // namespace AmountLimit

@@ -264,3 +264,30 @@ TEST(SalePaperTotals, ReadAsTheSellingScreenShowedThem)
     const AmountSummary plain = SellItemList::summary(halves);
     EXPECT_EQ(std::tuple(plain.subtotal, plain.discount, plain.tax, plain.total), std::tuple(12, 0, 3, 15));
 }
+
+// The subtotal the return dialog shows of a sale, from its stored figures: the lines' net
+// amount before the discount (quantity × price), the discount added back without its tax;
+// a sale whose lines carry no discount adds back the one it stored.
+TEST(SalePaperTotals, TheNetSubtotalAddsTheDiscountBackWithoutItsTax)
+{
+    Sell sale;
+    sale.type = QStringLiteral("Cash");
+    // 2 × (10 - 1) net at 15 %, and 1 × 4 at 5 %: net 22, tax 2.7 + 0.2.
+    sale.items = {line(2, 10, 1.35, 1), line(1, 4, 0.2, 0)};
+    sale.tax = 2.9;
+    sale.total = 24.9;
+    sale.discount = 2.3; // with its tax
+    EXPECT_EQ(Money::cents(SalePaper::netSubtotal(sale)), 2400);
+
+    // No discount: the total less its tax.
+    sale.items = {line(2, 10, 1.5, 0), line(1, 4, 0.2, 0)};
+    sale.tax = 3.2;
+    sale.total = 27.2;
+    sale.discount = 0;
+    EXPECT_EQ(Money::cents(SalePaper::netSubtotal(sale)), 2400);
+
+    // Lines without a discount of their own under a stored discount of 1.15.
+    sale.total = 26.05;
+    sale.discount = 1.15;
+    EXPECT_EQ(Money::cents(SalePaper::netSubtotal(sale)), 2400);
+}

@@ -63,6 +63,8 @@ TEST(PriceNote, OnlyAMoveTheNotesWayCounts)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PriceNote::refused(c.kept, c.newPrice), c.refused);
         EXPECT_EQ(PriceNote::move(c.kind, c.kept, 30, c.newPrice), c.move);
+        // The card's badge: the move over every unit kept.
+        EXPECT_EQ(PriceNote::lineMove(c.kind, c.kept, 30, c.newPrice), c.move * c.kept);
     }
 }
 

@@ -64,3 +64,37 @@ TEST(SellItemAddOns, NewestFirstAndOnlyWhatTheLineCarriesComesOff)
     EXPECT_EQ(line.extras, QStringList{QStringLiteral("sauce")});
     EXPECT_NEAR(line.price, 100, 1e-9);
 }
+
+// The chosen add-ons cost their prices together, in the sheet's order; an add-on without
+// a price counts 0, and a chosen id no add-on carries (or an add-on without an id) nothing.
+TEST(SellItemAddOns, TheChosenCostTheirPricesTogether)
+{
+    const auto addOn = [](std::optional<QString> id, std::optional<double> price) {
+        Item item;
+        item.id = std::move(id);
+        item.type = QStringLiteral("add");
+        item.price = price;
+        return item;
+    };
+    const std::vector<Item> addOns{addOn(QStringLiteral("cheese"), 2.3), addOn(QStringLiteral("sauce"), std::nullopt),
+                                   addOn(QStringLiteral("onion"), 0.7), addOn(std::nullopt, 9),
+                                   addOn(QStringLiteral("olive"), 1.05)};
+    struct Case
+    {
+        const char *name;
+        QStringList chosen;
+        double cost;
+    };
+    const Case cases[] = {
+        {"none chosen", {}, 0},
+        {"one", {QStringLiteral("onion")}, 0.7},
+        {"chosen in another order", {QStringLiteral("olive"), QStringLiteral("cheese"), QStringLiteral("onion")},
+         2.3 + 0.7 + 1.05},
+        {"one without a price", {QStringLiteral("sauce"), QStringLiteral("cheese")}, 2.3},
+        {"an id no add-on carries", {QStringLiteral("pickles"), QString()}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SellItemAddOns::costOf(addOns, c.chosen), c.cost);
+    }
+}

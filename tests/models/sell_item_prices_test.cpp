@@ -166,3 +166,23 @@ TEST(SellItemPrices, TheFiguresASaleBoundsOfALine)
         EXPECT_EQ(std::all_of(figures.begin(), figures.end(), AmountLimit::within), c.within);
     }
 }
+
+// The lines table's unit price: less its discount when it has one above 0, without tax.
+TEST(SellItemPrices, ThePriceAfterItsDiscount)
+{
+    struct Case
+    {
+        const char *name;
+        double price, discount, shown;
+    };
+    const Case cases[] = {
+        {"discounted", 10, 1.5, 8.5},
+        {"no discount", 10, 0, 10},
+        {"a discount below 0 is not shown", 10, -2, 10},
+        {"all of it", 4.2, 4.2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pricedLine(c.price, c.price * 0.15, c.discount).priceAfterDiscount(), c.shown);
+    }
+}

@@ -1,5 +1,6 @@
 #include "l10n/language.h"
 #include "models/sell_item_list.h"
+#include "utils/amount_limit.h"
 #include "utils/double_actions.h"
 #include "utils/money.h"
 #include "utils/string_actions.h"
@@ -265,3 +266,28 @@ TEST(SumOfList, InListOrder)
 }
 
 } // namespace
+
+// A line's price and quantity are bounded each and together: two figures within the
+// bound whose product is not are refused, and so is what is not a number.
+TEST(AmountLimit, ALinesPriceQuantityAndProduct)
+{
+    struct Case
+    {
+        const char *name;
+        double price, quantity;
+        bool within;
+    };
+    const Case cases[] = {
+        {"a till line", 12.5, 3, true},
+        {"at the bound", AmountLimit::kMax, 1, true},
+        {"each within, the product beyond", 2e6, 1e6, false},
+        {"a return's quantity below 0", 2e6, -1e6, false},
+        {"a price beyond at a quantity of 0", AmountLimit::kMax * 2, 0, false},
+        {"a quantity that is not a number", 1, std::nan(""), false},
+        {"an infinite price", std::numeric_limits<double>::infinity(), 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AmountLimit::lineWithin(c.price, c.quantity), c.within);
+    }
+}

@@ -388,7 +388,8 @@ void PriceAdjustmentDialog::refresh()
         const double delta = difference(entry);
         entry.badge->setVisible(delta > 0);
         if (delta > 0)
-            entry.badgeValue->setText(DoubleActions::formatCurrency(delta * entry.kept));
+            entry.badgeValue->setText(
+                DoubleActions::formatCurrency(PriceNote::lineMove(m_kind, entry.kept, entry.unitPrice, entry.price)));
         entry.showChosen(delta > 0, look.tiles());
         entry.field->setEnabled(entry.kept > 0 && !isBusy());
     }
@@ -398,7 +399,7 @@ void PriceAdjustmentDialog::refresh()
     m_tax->setText(DoubleActions::formatCurrency(calculateTax()));
     m_total->setText(DoubleActions::formatCurrency(total));
     if (m_newTotal)
-        m_newTotal->setText(DoubleActions::formatCurrency(m_sale.total + total));
+        m_newTotal->setText(DoubleActions::formatCurrency(PriceNote::totalAfterDebit(m_sale.total, total)));
     m_reason->setReadOnly(isBusy());
     cancelButton()->setEnabled(!isBusy());
     // A refused price holds the note back until it is mended.

@@ -181,7 +181,7 @@ QWidget *SaleReturnDialog::buildDetails()
     };
     // As the sale's paper prints it: the lines' net sum, and the discount without its tax.
     const double netDiscount = SalePaper::netDiscount(m_sale);
-    addRow(QStringLiteral("saleSubtotalValue"), m_sale.total - m_sale.tax + netDiscount, false, QString());
+    addRow(QStringLiteral("saleSubtotalValue"), SalePaper::netSubtotal(m_sale), false, QString());
     addRow(QStringLiteral("saleTaxValue"), m_sale.tax, false, QString());
     m_discountRow = addRow(QStringLiteral("saleDiscountValue"), netDiscount, false, QStringLiteral("-"));
     m_discountRow->setVisible(m_sale.discount > 0);

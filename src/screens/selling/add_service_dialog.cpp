@@ -63,7 +63,7 @@ void keepPlain(QLineEdit *field)
 
 bool AddServiceDialog::withinLimit(double price, double quantity)
 {
-    return AmountLimit::within(price) && AmountLimit::within(quantity) && AmountLimit::within(price * quantity);
+    return AmountLimit::lineWithin(price, quantity);
 }
 
 bool AddServiceDialog::isOptionalService(const Item &service)

@@ -66,8 +66,7 @@ QVariant InvoiceLinesModel::lineData(int row, int column, int role) const
         case Quantity:
             return ChangeQuantity::initialText(line.qty);
         case Price:
-            return line.discount > 0 ? DoubleActions::formatCurrency(line.price - line.discount)
-                                     : DoubleActions::formatCurrency(line.price);
+            return DoubleActions::formatCurrency(line.priceAfterDiscount());
         case Total:
             return DoubleActions::formatCurrency(line.totalPrice());
         case Additives:

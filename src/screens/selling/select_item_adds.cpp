@@ -1,6 +1,7 @@
 #include "screens/selling/select_item_adds.h"
 
 #include "l10n/s.h"
+#include "models/sell_item_add_ons.h"
 #include "utils/plain_text.h"
 #include "utils/double_actions.h"
 #include "widgets/currency_symbol.h"
@@ -187,12 +188,7 @@ int SelectItemAdds::cardWidthFor(int availableWidth) const
 
 double SelectItemAdds::additionalCost() const
 {
-    double sum = 0;
-    for (const Item &add : m_adds) {
-        if (add.id && m_selectedAdds.contains(*add.id))
-            sum += add.price.value_or(0.0);
-    }
-    return sum;
+    return SellItemAddOns::costOf(m_adds, m_selectedAdds);
 }
 
 void SelectItemAdds::toggleSelection(const QString &id)

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "models/invoice_discount.h"
+#include "models/tendered.h"
 #include "providers/app_provider.h"
 #include "services/helpers/document_support.h"
 #include "utils/double_actions.h"
@@ -288,7 +289,7 @@ QString SellActionDialog::validationMessage() const
         return S::t("Field is required", "الحقل مطلوب");
     if (const QString bound = boundMessage(); !bound.isEmpty())
         return bound;
-    if (!isCash() && m_total - *value <= 0)
+    if (!isCash() && Tendered::cardPart(m_total, *value) <= 0)
         return S::t("Incorrect Amount", "مبلغ غير صحيح");
     return QString();
 }
@@ -322,10 +323,10 @@ void SellActionDialog::refreshRow()
     double shown = 0;
     if (isCash()) {
         // Change in green; a rest still to pay (less than the total handed over) in red.
-        shown = *value - m_total;
+        shown = Tendered::change(m_total, *value);
         colour = Money::cents(shown) < 0 ? Theme::shade(Swatch::Red, 700) : Theme::main(Swatch::Green);
     } else {
-        shown = m_total - *value;
+        shown = Tendered::cardPart(m_total, *value);
         colour = shown <= 0 ? Theme::shade(Swatch::Red, 700) : Theme::primary;
     }
     m_rowValue->setText(DoubleActions::formatCurrency(shown));
