@@ -543,17 +543,12 @@ std::optional<AdjustmentDialog::Stored> PurchaseReturnDialog::store(QString &err
     try {
         const auto &user = m_service.user();
         if (user && m_purchase.id && (whole || !lines.isEmpty())) {
+            QStringList reasons;
             stored = helper.processReturn(whole, *m_purchase.id, kReason.trimmed(), lines, user->id.value_or(QString()),
-                                          user->name);
-            if (!stored) {
-                // The helper prints its refusal; the first reason is shown too.
-                if (const auto original = helper.findPurchase(*m_purchase.id)) {
-                    const QStringList reasons = helper.validateReturn(
-                        *original, lines, whole, m_service.rows().purchases().against(*m_purchase.id));
-                    if (!reasons.isEmpty())
-                        reason = reasons.first();
-                }
-            }
+                                          user->name, &reasons);
+            // The helper prints its refusal and gives why; the first reason is shown too.
+            if (!stored && !reasons.isEmpty())
+                reason = reasons.first();
         }
     } catch (const std::exception &failure) {
         if (!SaveFailure::ofStore(failure))

@@ -84,9 +84,10 @@ public:
     // the quantity to return (price, tax and expiry date are the bought line's), within
     // 90 days. Stock goes out again, one "OUT" movement
     // per line, and one voucher refunds the amount. Refusals and errors are printed
-    // (nothing is stored) and give none.
+    // (nothing is stored) and give none; `refusals`, when given, receives why.
     std::optional<Buy> processReturn(bool wholePurchase, const QString &purchaseId, const QString &notes,
-                                     const QList<BuyItem> &lines, const QString &userId, const QString &userName);
+                                     const QList<BuyItem> &lines, const QString &userId, const QString &userName,
+                                     QStringList *refusals = nullptr);
 
     // `earlier`: the documents already stored against the original purchase.
     QStringList validateReturn(const Buy &original, const QList<BuyItem> &lines, bool wholePurchase,

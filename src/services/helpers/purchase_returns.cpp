@@ -205,7 +205,7 @@ QStringList PurchaseHelper::returnRefusals(const PurchaseRemains &remains, const
 
 std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QString &purchaseId, const QString &notes,
                                                  const QList<BuyItem> &lines, const QString &userId,
-                                                 const QString &userName)
+                                                 const QString &userName, QStringList *refusals)
 {
     // The return worked out against the purchase and its returns as the store holds
     // them: what it would store, or why it is refused.
@@ -242,6 +242,8 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
                 prepared = prepare();
             if (!prepared.refusals.isEmpty()) {
                 report(prepared.refusals.join(QStringLiteral(", ")));
+                if (refusals)
+                    *refusals = prepared.refusals;
                 return;
             }
             const std::optional<Buy> &original = prepared.original;
