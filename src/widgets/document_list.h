@@ -120,9 +120,9 @@ public:
         std::function<QWidget *(int index)> row;
         // Shows the document at this index of the page last kept in `row`, a row that
         // `row` made for the same place of an earlier page. A page shown fills the rows
-        // the list holds and makes only those it lacks: making a row and styling its
-        // parts took most of the time a search waited for its page. Without it, each
-        // page's rows are made anew.
+        // the list holds and makes only those it lacks (rows a shorter page leaves over
+        // are hidden, not removed): making a row and styling its parts took most of the
+        // time a search waited for its page. Without it, each page's rows are made anew.
         std::function<void(QWidget *row, int index)> refill;
         // The orders of the amount sorts (the highest first, the lowest first): by the
         // documents' total unless the list's amount is another figure.
@@ -201,6 +201,8 @@ private:
     void showEmptyText();
     // Removes the rows from `from` on.
     void clearRows(int from = 0);
+    // The rows made and kept, those hidden included.
+    int heldRows() const;
     // The search text changed: the load waits for the typing to pause.
     void searchLater();
     // Starts a load of the current page (and of the total, where the whole count known
@@ -212,6 +214,8 @@ private:
     void readSearchAhead();
     // A load delivered: the loading ends.
     void loadingDone();
+    // The page read and not shown yet is dropped.
+    void dropArrived();
     void showPage(PageRead read);
     void showFailure(const QString &error);
 
@@ -234,6 +238,8 @@ private:
     SearchReadAhead *m_readAhead = nullptr; // once the first page showed
     QTimer *m_searchDelay = nullptr;
     QTimer *m_loadingBoxDelay = nullptr;
+    std::unique_ptr<PageRead> m_arrived; // read, shown at the next turn (m_showArrived)
+    QTimer *m_showArrived = nullptr;
 
     QLineEdit *m_search = nullptr;
     QPushButton *m_dateButton = nullptr;
