@@ -48,7 +48,9 @@ class WholeCount;
 // the page shown in place until its own rows replace it, all in one repaint, and shows
 // the loading box only when it takes longer than kLoadingBoxAfterMs. A search starts once
 // the typing pauses (kSearchDelayMs after the last change; Enter starts it at once), so
-// the texts typed on the way to the last are not searched. Once the first page shows, the
+// the texts typed on the way to the last are not searched. A page read is shown at the
+// next turn of the event loop, in the rows the list holds, and painted at the one after.
+// Once the first page shows, the
 // search index is read ahead on the count reader while the list loads nothing
 // (SearchReadAhead), so that the first searches find it in memory rather than on the disk.
 // A failing query ends the load with a red message and an empty page. The rows of a load
