@@ -48,6 +48,10 @@
 // after a restart of the machine); --first-only measures the openings and the first
 // searches after them, nothing else; --pause MS waits so long after each list's first
 // opening before its first search, as a user looks at the list first (none by default).
+//
+// With BENCH_EVENTS set in the environment, stderr also names each event of the interface
+// thread that took more than 2 ms (its type, receiver, time and processor time): what a
+// long step was.
 #include "bench_support.h"
 #include "interface_steps.h"
 
@@ -718,6 +722,36 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
     return 0;
 }
 
+// An application that names its long events when BENCH_EVENTS is set.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        static const bool on = qEnvironmentVariableIsSet("BENCH_EVENTS");
+        if (!on)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = Bench::threadCpuMs();
+        const int type = event->type();
+        ++m_depth;
+        const bool done = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = clock.nsecsElapsed() / 1e6;
+        // Only the outermost: an event sent from within another is part of its time.
+        if (m_depth == 0 && ms > 2)
+            std::fprintf(stderr, "      event %d to %s %s: %.1f ms (processor %.1f ms)\n", type,
+                         receiver->metaObject()->className(), qPrintable(receiver->objectName()), ms,
+                         Bench::threadCpuMs() - cpu);
+        return done;
+    }
+
+private:
+    int m_depth = 0;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -726,7 +760,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);
-    QApplication application(argc, argv);
+    TimedApplication application(argc, argv);
     Theme::apply(application);
     Language::setCurrent(QStringLiteral("en"));
     try {
