@@ -722,36 +722,6 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
     return 0;
 }
 
-// An application that names its long events when BENCH_EVENTS is set.
-class TimedApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        static const bool on = qEnvironmentVariableIsSet("BENCH_EVENTS");
-        if (!on)
-            return QApplication::notify(receiver, event);
-        QElapsedTimer clock;
-        clock.start();
-        const double cpu = Bench::threadCpuMs();
-        const int type = event->type();
-        ++m_depth;
-        const bool done = QApplication::notify(receiver, event);
-        --m_depth;
-        const double ms = clock.nsecsElapsed() / 1e6;
-        // Only the outermost: an event sent from within another is part of its time.
-        if (m_depth == 0 && ms > 2)
-            std::fprintf(stderr, "      event %d to %s %s: %.1f ms (processor %.1f ms)\n", type,
-                         receiver->metaObject()->className(), qPrintable(receiver->objectName()), ms,
-                         Bench::threadCpuMs() - cpu);
-        return done;
-    }
-
-private:
-    int m_depth = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv)

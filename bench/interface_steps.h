@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QApplication>
 #include <QObject>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 // The steps of the interface thread: a timer of 1 ms ticks on it while it is watched, and
@@ -66,4 +68,41 @@ private:
     qint64 m_lastCpuNs = 0;
     qint64 m_longestNs = 0;
     qint64 m_busiestNs = 0;
+};
+
+// An application that names its long events when BENCH_EVENTS is set.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        static const bool on = qEnvironmentVariableIsSet("BENCH_EVENTS");
+        if (!on)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = threadCpuMs();
+        const int type = event->type();
+        ++m_depth;
+        const bool done = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = clock.nsecsElapsed() / 1e6;
+        // Only the outermost: an event sent from within another is part of its time.
+        if (m_depth == 0 && ms > 2)
+            std::fprintf(stderr, "      event %d to %s %s: %.1f ms (processor %.1f ms)\n", type,
+                         receiver->metaObject()->className(), qPrintable(receiver->objectName()), ms,
+                         threadCpuMs() - cpu);
+        return done;
+    }
+
+private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    int m_depth = 0;
 };
