@@ -90,16 +90,6 @@ ListPage::ListPage(AppProvider &app, Navigator *router, Setup setup, QWidget *pa
     m_searchDelay->setSingleShot(true);
     m_searchDelay->setInterval(kSearchDelayMs);
     connect(m_searchDelay, &QTimer::timeout, this, &ListPage::load);
-    // A page read aside is shown at the next turn of the event loop rather than in the one
-    // that hands it over, so that filling its rows and painting them are two steps, with a
-    // key pressed meanwhile handled between (one step held a loaded machine's window long).
-    m_showArrived = new QTimer(this);
-    m_showArrived->setSingleShot(true);
-    m_showArrived->setInterval(0);
-    connect(m_showArrived, &QTimer::timeout, this, [this] {
-        if (auto arrived = std::move(m_arrived))
-            showRead(std::move(*arrived));
-    });
     m_wholeCount = new WholeCount(this);
     connect(m_wholeCount, &WholeCount::counted, this, &ListPage::showWholeCount);
     m_loadingBoxDelay = new QTimer(this);
@@ -451,10 +441,9 @@ void ListPage::searchChanged()
         load();
         return;
     }
-    // The search of the older text is of no use any more, nor its page read.
+    // The search of the older text is of no use any more.
     if (m_reader)
         m_reader->cancel(this);
-    dropArrived();
     m_searchDelay->start();
     setLoading(true);
 }
@@ -489,15 +478,8 @@ void ListPage::loadData()
     load();
 }
 
-void ListPage::dropArrived()
-{
-    m_showArrived->stop();
-    m_arrived.reset();
-}
-
 void ListPage::load()
 {
-    dropArrived();
     if (!m_ready) {
         try {
             m_ready = prepare();
@@ -622,11 +604,7 @@ void ListPage::readAside()
     m_reader = &m_app.listReader();
     // A newer load cancels this one's token (StoreReader::run): its queries stop.
     m_reader->run<PageRead>(
-        this, std::move(job),
-        [this](PageRead done) {
-            m_arrived = std::make_unique<PageRead>(std::move(done));
-            m_showArrived->start();
-        },
+        this, std::move(job), [this](PageRead done) { showRead(std::move(done)); },
         [this](const QString &error) { showFailure(error); }, std::make_shared<JobToken>());
 }
 

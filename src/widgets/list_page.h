@@ -298,8 +298,6 @@ private:
     void showFailure(const QString &error);
     // The search text changed.
     void searchChanged();
-    // A page read and not shown yet is of no use any more.
-    void dropArrived();
 
     AppProvider &m_app;
     Setup m_setup;
@@ -317,9 +315,6 @@ private:
     Filter m_shown; // the filter of the page shown
     QTimer *m_searchDelay = nullptr;
     QTimer *m_loadingBoxDelay = nullptr;
-    // A page read aside waits here for the next turn of the event loop (m_showArrived).
-    std::unique_ptr<PageRead> m_arrived;
-    QTimer *m_showArrived = nullptr;
 
     TitleBar *m_titleBar = nullptr;
     QWidget *m_content = nullptr;
