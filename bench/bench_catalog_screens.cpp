@@ -6,7 +6,8 @@
 // that file is imported again under each rule of the import preview screen ("Skip
 // Duplicates", "Replace Existing", then "Keep Both", whose result lists two lines an
 // item), from "Start Import" through the result shown, its list scrolled to its end and
-// "Done", up to the home screen shown.
+// "Done", up to the home screen shown (and over the first second after "Start Import": the
+// click, its repaint and the file's reading begun).
 //
 //   bench_catalog_screens [big store]
 //       with a path, the same file is also imported under each rule into the big store of
@@ -96,6 +97,8 @@ void waitUntil(const std::function<bool()> &done, qint64 limitMs)
 struct Stall
 {
     double longestMs = 0;
+    // The longest within the first second (the click, its repaint and the work's start).
+    double firstSecondMs = 0;
     double tookMs = -1;
     // The most processor time the interface thread spent without turning its event loop:
     // on a loaded machine a thread also stands still while others have the processors.
@@ -116,10 +119,13 @@ Stall measureStall(const std::function<void()> &start, const std::function<bool(
     qint64 longest = 0;
     qint64 lastCpu = threadCpuNs();
     qint64 busiest = 0;
+    qint64 firstSecond = 0;
     const auto tick = [&] {
         const qint64 now = clock.nsecsElapsed();
         const qint64 cpu = threadCpuNs();
         longest = std::max(longest, now - last);
+        if (last < 1'000'000'000)
+            firstSecond = std::max(firstSecond, now - last);
         busiest = std::max(busiest, cpu - lastCpu);
         last = now;
         lastCpu = cpu;
@@ -152,6 +158,7 @@ Stall measureStall(const std::function<void()> &start, const std::function<bool(
     }
     ticker.stop();
     stall.longestMs = double(longest) / 1e6;
+    stall.firstSecondMs = double(firstSecond) / 1e6;
     stall.busiestMs = double(busiest) / 1e6;
     return stall;
 }
@@ -300,6 +307,10 @@ bool importEveryRule(AppProvider &app, Router &router, const QString &file, int 
                       resultMs, QStringLiteral("ms"));
         Bench::figure(QStringLiteral("longest interface stall from Start Import to the result left, %1").arg(what),
                       stall.longestMs, QStringLiteral("ms"));
+        Bench::figure(QStringLiteral("longest interface stall in the first second after Start Import (the click, its "
+                                     "repaint, the file's reading begun), %1")
+                          .arg(what),
+                      stall.firstSecondMs, QStringLiteral("ms"));
         Bench::figure(QStringLiteral("most processor time of the interface thread in one stall, %1").arg(what),
                       stall.busiestMs, QStringLiteral("ms"));
     }

@@ -38,12 +38,22 @@
 // interface language is switched to Arabic and after it is switched back. And the frequent
 // text typed over the long one: the time from the last key to its page shown, and to its
 // whole count shown (its total without a "+"), median and slowest of the runs; a list that
-// does not show the whole count within 10 s of its page gives no count figure. With
+// does not show the whole count within 10 s of its page gives no count figure; and the
+// longest step of the interface thread from its first key until the list settles after its
+// count (the longest time between two ticks of a 1 ms timer on that thread, which waits for
+// its events meanwhile as the program's loop does: what a key pressed in that moment
+// waited for at most), slowest and median of the runs, with the most processor time the
+// thread spent in one step. With
 // --cold the store's file is put out of the system's cache before the first list opens (as
 // after a restart of the machine); --first-only measures the openings and the first
 // searches after them, nothing else; --pause MS waits so long after each list's first
 // opening before its first search, as a user looks at the list first (none by default).
+//
+// With BENCH_EVENTS set in the environment, stderr also names each event of the interface
+// thread that took more than 2 ms (its type, receiver, time and processor time): what a
+// long step was.
 #include "bench_support.h"
+#include "interface_steps.h"
 
 #include "app/retranslate.h"
 
@@ -78,6 +88,7 @@
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <fcntl.h>
@@ -316,43 +327,61 @@ constexpr int kCountWaitMs = 10000;
 
 // One run of the list's frequent text typed over the long text (as overLongText types
 // it): the time from the last key to its page shown and painted, and to its whole count
-// shown and painted (-1 when the list did not show it within kCountWaitMs).
+// shown and painted (-1 when the list did not show it within kCountWaitMs); and the
+// longest step of the interface thread from the first key until kSettleMs after the count
+// shows (or the wait for it ends).
 struct PageAndCount
 {
     double page = -1;
     double count = -1;
+    double longestStep = 0;
+    double busiestStep = 0;
 };
 PageAndCount frequentOverLongText(QWidget *window, const ListUnderTest &list, int total, int gapMs)
 {
     QLineEdit *field = list.field();
     showLongText(window, list);
+    PageAndCount out;
+    // The thread waits for its events as the program's loop does (the watch's timer wakes
+    // it every millisecond): a loop that polls takes its share of a loaded machine's
+    // processors and is then made to wait for its turns.
+    InterfaceSteps steps;
+    const auto turn = [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); };
+    steps.start();
     QElapsedTimer clock;
     clock.start();
     const int keys = int(list.frequent.size());
     const double lastKeyAt = double(keys - 1) * gapMs;
-    int next = 0;
-    PageAndCount out;
-    for (;;) {
-        while (next < keys && clock.nsecsElapsed() / 1e6 >= double(next) * gapMs)
-            sendKey(field, list.frequent.at(next++));
-        if (next == keys && field->text() == list.frequent && !list.loading()) {
-            if (out.page < 0 && list.shows(total)) {
-                window->repaint();
-                out.page = clock.nsecsElapsed() / 1e6 - lastKeyAt;
-            }
-            if (out.page >= 0 && list.counted(total)) {
-                window->repaint();
-                out.count = clock.nsecsElapsed() / 1e6 - lastKeyAt;
-                return out;
-            }
-        }
-        if (out.page >= 0 && clock.nsecsElapsed() / 1e6 - lastKeyAt - out.page > kCountWaitMs)
-            return out;
+    for (int k = 0; k < keys; ++k)
+        QTimer::singleShot(k * gapMs, Qt::PreciseTimer, field, [field, key = list.frequent.at(k)] { sendKey(field, key); });
+    const auto sinceLastKey = [&] { return clock.nsecsElapsed() / 1e6 - lastKeyAt; };
+    while (out.count < 0) {
+        turn();
         if (clock.elapsed() > kGiveUpMs)
             throw std::runtime_error(std::string(list.name) + ": the frequent text never showed its rows");
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        QThread::usleep(200);
+        if (field->text() != list.frequent || list.loading())
+            continue;
+        // Painted now as the window's next frame paints it: what changed, not the whole
+        // window (the steps watched are the program's own).
+        if (out.page < 0 && list.shows(total)) {
+            QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+            out.page = sinceLastKey();
+        }
+        if (out.page >= 0 && list.counted(total)) {
+            QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+            out.count = sinceLastKey();
+        } else if (out.page >= 0 && sinceLastKey() - out.page > kCountWaitMs) {
+            break;
+        }
     }
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < kSettleMs)
+        turn();
+    steps.stop();
+    out.longestStep = steps.longestMs();
+    out.busiestStep = steps.busiestMs();
+    return out;
 }
 
 // The interface language switched as the window's language button switches it: every
@@ -640,12 +669,18 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
         const int frequentTotal = firstTotals[l].first;
         std::vector<double> pages;
         std::vector<double> counts;
+        std::vector<double> longestSteps;
+        std::vector<double> busiestSteps;
         for (int run = 0; run < runs; ++run) {
             const PageAndCount shown = frequentOverLongText(&window, list, frequentTotal, gapMs);
             pages.push_back(shown.page);
             if (shown.count >= 0)
                 counts.push_back(shown.count);
+            longestSteps.push_back(shown.longestStep);
+            busiestSteps.push_back(shown.busiestStep);
         }
+        std::fprintf(stderr, "  longest interface steps: %s ms (processor time in the busiest: %s ms)\n",
+                     joined(longestSteps).constData(), joined(busiestSteps).constData());
         std::fprintf(stderr, "  \"%s\" (%d rows) typed over \"%s\": page %s ms, whole count %s ms%s\n",
                      list.frequent.toUtf8().constData(), frequentTotal, list.text.toUtf8().constData(),
                      joined(pages).constData(), joined(counts).constData(),
@@ -658,6 +693,12 @@ int runBenchmark(const QString &path, int runs, int gapMs, const QString &only, 
                       QStringLiteral("ms"));
         Bench::figure(frequent + QStringLiteral(", page shown after the last key, slowest"),
                       *std::max_element(pages.begin(), pages.end()), QStringLiteral("ms"));
+        Bench::figure(frequent + QStringLiteral(" with its whole count, longest interface step, slowest run"),
+                      *std::max_element(longestSteps.begin(), longestSteps.end()), QStringLiteral("ms"));
+        Bench::figure(frequent + QStringLiteral(" with its whole count, longest interface step, median of the runs"),
+                      Bench::median(longestSteps), QStringLiteral("ms"));
+        Bench::figure(frequent + QStringLiteral(" with its whole count, most processor time of the interface thread in one step"),
+                      *std::max_element(busiestSteps.begin(), busiestSteps.end()), QStringLiteral("ms"));
         if (int(counts.size()) == runs) {
             Bench::figure(frequent + QStringLiteral(", whole count shown after the last key, median"),
                           Bench::median(counts), QStringLiteral("ms"));
@@ -689,7 +730,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);
-    QApplication application(argc, argv);
+    TimedApplication application(argc, argv);
     Theme::apply(application);
     Language::setCurrent(QStringLiteral("en"));
     try {

@@ -127,6 +127,12 @@ void showPicture(QLabel *label, const std::optional<QString> &file, CatalogIcon 
     const QVariant had = label->property("hasPicture");
     const bool has = !shown.isNull();
     label->setProperty("hasPicture", has);
+    // A list row filled again with another record without a picture keeps its symbol:
+    // drawing it anew for each row took the most of a page's filling.
+    const int symbol = has ? -1 : int(fallback) * 1000 + size;
+    if (!has && label->property("symbolShown").toInt() == symbol + 1)
+        return;
+    label->setProperty("symbolShown", symbol + 1);
     if (!has)
         shown = icon(fallback, Theme::shade(Swatch::Grey, 500), size * 3 / 5);
     // A label made with a picture has no style sheet of its own.
@@ -238,7 +244,22 @@ void BarcodeView::setSerial(const QString &serial)
 
 void BarcodeView::paintEvent(QPaintEvent *)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QString drawnFor = QStringLiteral("%1|%2x%3|%4").arg(m_serial).arg(width()).arg(height()).arg(ratio);
+    if (drawnFor != m_drawnFor || m_drawn.isNull()) {
+        m_drawnFor = drawnFor;
+        m_drawn = QPixmap(size() * ratio);
+        m_drawn.setDevicePixelRatio(ratio);
+        m_drawn.fill(Qt::transparent);
+        QPainter picture(&m_drawn);
+        drawCode(picture);
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, m_drawn);
+}
+
+void BarcodeView::drawCode(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(2, 2, -2, -2);
     bool drawn = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPixmap>
+
 #include <QFrame>
 #include <QLabel>
 #include <QString>
@@ -71,7 +73,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void drawCode(QPainter &painter) const;
+
     QString m_serial;
+    // The picture drawn last and what it was drawn for (serial, size, pixel ratio): a row
+    // is painted again at each page, hover and scroll, and encoding and drawing the bars
+    // took the most of a products page's paint.
+    QPixmap m_drawn;
+    QString m_drawnFor;
 };
 
 // One line of a catalog list: cells of the given weights, grey on even positions and

@@ -91,6 +91,16 @@ DocumentList::DocumentList(Setup setup, QWidget *parent)
     connect(m_searchDelay, &QTimer::timeout, this, &DocumentList::load);
     m_wholeCount = new WholeCount(this);
     connect(m_wholeCount, &WholeCount::counted, this, &DocumentList::showWholeCount);
+    // A page read is shown at the next turn of the event loop rather than in the one that
+    // hands it over: its rows are filled and laid out in one turn and painted in another,
+    // so that neither holds the window up long (a key pressed meanwhile is handled between).
+    m_showArrived = new QTimer(this);
+    m_showArrived->setSingleShot(true);
+    m_showArrived->setInterval(0);
+    connect(m_showArrived, &QTimer::timeout, this, [this] {
+        if (auto arrived = std::move(m_arrived))
+            showPage(std::move(*arrived));
+    });
     m_loadingBoxDelay = new QTimer(this);
     m_loadingBoxDelay->setSingleShot(true);
     m_loadingBoxDelay->setInterval(kLoadingBoxAfterMs);
@@ -261,8 +271,9 @@ void DocumentList::retranslate()
         m_headers[i]->setText(m_setup.columns[size_t(i)].title.shown());
     m_loadingText->setText(S::t("Loading data...", "جارٍ تحميل البيانات..."));
     showEmptyText();
-    for (QWidget *row : rows())
-        QMetaObject::invokeMethod(row, "retranslate");
+    // The hidden rows too: a row is shown again as it stands.
+    for (int i = 0; i < heldRows(); ++i)
+        QMetaObject::invokeMethod(m_rowsLayout->itemAt(i)->widget(), "retranslate");
 }
 
 QString DocumentList::typeLabel(const QString &key) const
@@ -287,9 +298,15 @@ QList<QWidget *> DocumentList::rows() const
 {
     QList<QWidget *> out;
     for (int i = 0; i < m_rowsLayout->count(); ++i)
-        if (QWidget *w = m_rowsLayout->itemAt(i)->widget())
+        if (QWidget *w = m_rowsLayout->itemAt(i)->widget(); w && !w->isHidden())
             out.append(w);
     return out;
+}
+
+int DocumentList::heldRows() const
+{
+    // The layout ends with its stretch.
+    return m_rowsLayout->count() - 1;
 }
 
 void DocumentList::clearRows(int from)
@@ -321,6 +338,7 @@ bool DocumentList::counting() const
 
 void DocumentList::searchLater()
 {
+    dropArrived();
     m_currentPage = 1;
     // The search of the older text, and its whole count, are of no use any more.
     if (m_reader)
@@ -337,8 +355,16 @@ void DocumentList::loadData()
     load();
 }
 
+void DocumentList::dropArrived()
+{
+    // A page of an older load not shown yet is of no use any more.
+    m_showArrived->stop();
+    m_arrived.reset();
+}
+
 void DocumentList::load()
 {
+    dropArrived();
     m_searchDelay->stop();
     m_loading = true;
     // The page shown stays until this load's rows replace it, unless the load takes long.
@@ -399,7 +425,11 @@ void DocumentList::load()
     }
     // A newer load cancels this one's token (StoreReader::run): its queries stop.
     reader->run<PageRead>(
-        this, std::move(job), [this](PageRead read) { showPage(std::move(read)); },
+        this, std::move(job),
+        [this](PageRead read) {
+            m_arrived = std::make_unique<PageRead>(std::move(read));
+            m_showArrived->start();
+        },
         [this](const QString &error) { showFailure(error); }, std::make_shared<JobToken>());
 }
 
@@ -422,17 +452,26 @@ void DocumentList::showPage(PageRead read)
     m_shown = read.filter;
     m_currentPage = read.currentPage;
     m_rowCount = m_setup.keepPage(std::move(read.page));
-    const int kept = m_setup.refill ? std::min(m_rowCount, int(rows().size())) : 0;
-    clearRows(kept);
-    for (int i = 0; i < kept; ++i)
-        m_setup.refill(m_rowsLayout->itemAt(i)->widget(), i);
-    for (int i = kept; i < m_rowCount; ++i) {
+    // The rows held are filled again and only those lacking are made; rows a shorter
+    // page leaves over are hidden until a longer one needs them (a page of a frequent
+    // text after one of a rare text otherwise made most of its rows anew).
+    if (!m_setup.refill)
+        clearRows();
+    const int held = heldRows();
+    for (int i = 0; i < std::min(m_rowCount, held); ++i) {
+        QWidget *row = m_rowsLayout->itemAt(i)->widget();
+        m_setup.refill(row, i);
+        row->show();
+    }
+    for (int i = held; i < m_rowCount; ++i) {
         QWidget *row = m_setup.row(i);
         row->setProperty("shaded", i % 2 == 0);
         m_rowsLayout->insertWidget(i, row);
         // Shown now rather than at the next turn of the event loop (as a layout shows it).
         row->show();
     }
+    for (int i = m_rowCount; i < held; ++i)
+        m_rowsLayout->itemAt(i)->widget()->hide();
     // A page, or a page read again after a new document, is shown from its first row.
     m_scroll->verticalScrollBar()->setValue(0);
     loadingDone();

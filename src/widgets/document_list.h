@@ -48,7 +48,9 @@ class WholeCount;
 // the page shown in place until its own rows replace it, all in one repaint, and shows
 // the loading box only when it takes longer than kLoadingBoxAfterMs. A search starts once
 // the typing pauses (kSearchDelayMs after the last change; Enter starts it at once), so
-// the texts typed on the way to the last are not searched. Once the first page shows, the
+// the texts typed on the way to the last are not searched. A page read is shown at the
+// next turn of the event loop, in the rows the list holds, and painted at the one after.
+// Once the first page shows, the
 // search index is read ahead on the count reader while the list loads nothing
 // (SearchReadAhead), so that the first searches find it in memory rather than on the disk.
 // A failing query ends the load with a red message and an empty page. The rows of a load
@@ -120,9 +122,9 @@ public:
         std::function<QWidget *(int index)> row;
         // Shows the document at this index of the page last kept in `row`, a row that
         // `row` made for the same place of an earlier page. A page shown fills the rows
-        // the list holds and makes only those it lacks: making a row and styling its
-        // parts took most of the time a search waited for its page. Without it, each
-        // page's rows are made anew.
+        // the list holds and makes only those it lacks (rows a shorter page leaves over
+        // are hidden, not removed): making a row and styling its parts took most of the
+        // time a search waited for its page. Without it, each page's rows are made anew.
         std::function<void(QWidget *row, int index)> refill;
         // The orders of the amount sorts (the highest first, the lowest first): by the
         // documents' total unless the list's amount is another figure.
@@ -201,6 +203,8 @@ private:
     void showEmptyText();
     // Removes the rows from `from` on.
     void clearRows(int from = 0);
+    // The rows made and kept, those hidden included.
+    int heldRows() const;
     // The search text changed: the load waits for the typing to pause.
     void searchLater();
     // Starts a load of the current page (and of the total, where the whole count known
@@ -212,6 +216,8 @@ private:
     void readSearchAhead();
     // A load delivered: the loading ends.
     void loadingDone();
+    // The page read and not shown yet is dropped.
+    void dropArrived();
     void showPage(PageRead read);
     void showFailure(const QString &error);
 
@@ -234,6 +240,8 @@ private:
     SearchReadAhead *m_readAhead = nullptr; // once the first page showed
     QTimer *m_searchDelay = nullptr;
     QTimer *m_loadingBoxDelay = nullptr;
+    std::unique_ptr<PageRead> m_arrived; // read, shown at the next turn (m_showArrived)
+    QTimer *m_showArrived = nullptr;
 
     QLineEdit *m_search = nullptr;
     QPushButton *m_dateButton = nullptr;

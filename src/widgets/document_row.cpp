@@ -11,6 +11,10 @@ DocumentRow::DocumentRow(int index, QWidget *parent, QColor hoverTint)
     : QWidget(parent), m_index(index), m_hoverTint(hoverTint.isValid() ? hoverTint : Theme::shade(Swatch::Blue, 50))
 {
     setAttribute(Qt::WA_Hover);
+    // The row paints all of itself: the list and its frame under it are not painted where
+    // it stands (large fills there were handed to Qt's painting threads, and a loaded
+    // machine held each frame up waiting for them).
+    setAttribute(Qt::WA_OpaquePaintEvent, m_hoverTint.alpha() == 255);
 }
 
 void DocumentRow::layOutColumns(const std::vector<QLayout *> &columns, const int *weights, const QMargins &margins)

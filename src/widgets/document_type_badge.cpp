@@ -4,11 +4,12 @@
 #include "l10n/text_pair.h"
 #include "widgets/theme.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QPaintEvent>
+#include <QStyle>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 using Theme::Swatch;
 
@@ -136,40 +137,86 @@ QPixmap DocumentTypes::pixmap(Symbol symbol, const QColor &colour, int size, qre
     return pixmap;
 }
 
-DocumentTypeBadge::DocumentTypeBadge(const QString &type, QWidget *parent)
-    : QFrame(parent), m_symbol(new QLabel), m_label(new QLabel)
+DocumentTypeBadge::DocumentTypeBadge(const QString &type, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("typeBadge"));
-    m_label->setObjectName(QStringLiteral("typeLabel"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 4, 10, 4);
-    layout->setSpacing(6);
-    layout->addWidget(m_symbol);
-    layout->addWidget(m_label);
+    QFont bold = font();
+    bold.setPixelSize(13);
+    bold.setBold(true);
+    setFont(bold);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setType(type);
 }
 
 void DocumentTypeBadge::setType(const QString &type)
 {
-    const QColor colour = DocumentTypes::colour(type);
-    const DocumentTypes::Symbol symbol = DocumentTypes::symbol(type);
-    // A style sheet set polishes the badge anew: it is set again only for another colour.
-    if (colour != m_colour) {
-        QColor tint = colour;
-        tint.setAlpha(26);
-        setStyleSheet(QStringLiteral("QFrame#typeBadge { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                     "QLabel { background: transparent; color: %2; font-weight: 700; font-size: 13px; }")
-                          .arg(Theme::cssColor(tint), Theme::cssColor(colour)));
-    }
-    if (colour != m_colour || symbol != m_symbolShown)
-        m_symbol->setPixmap(DocumentTypes::pixmap(symbol, colour, 16));
-    m_colour = colour;
-    m_symbolShown = symbol;
+    // Painted by the badge itself: a row shown again for another document changes no
+    // style sheet (polishing the badge anew for each colour held up every page shown).
+    m_colour = DocumentTypes::colour(type);
+    m_symbol = DocumentTypes::symbol(type);
     m_type = type;
     retranslate();
 }
 
-QString DocumentTypeBadge::text() const { return m_label->text(); }
+QString DocumentTypeBadge::text() const { return m_text; }
 
-void DocumentTypeBadge::retranslate() { m_label->setText(DocumentTypes::label(m_type)); }
+void DocumentTypeBadge::retranslate()
+{
+    const QString text = DocumentTypes::label(m_type);
+    if (text != m_text) {
+        m_text = text;
+        updateGeometry();
+    }
+    update();
+}
+
+QSize DocumentTypeBadge::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {kSide + kSymbol + kSpacing + metrics.horizontalAdvance(m_text) + kEnd + 2,
+            std::max(kSymbol, metrics.height()) + 2 * kTopBottom + 2};
+}
+
+QSize DocumentTypeBadge::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void DocumentTypeBadge::paintEvent(QPaintEvent *)
+{
+    // Drawn once per look and kept: its rounded fill and symbol are paths, and a page of
+    // rows repaints a dozen badges.
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("typeBadge/%1/%2/%3x%4@%5/%6/%7")
+                            .arg(m_colour.name(QColor::HexArgb), m_text)
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(int(layoutDirection()))
+                            .arg(font().key());
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setLayoutDirection(layoutDirection());
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor tint = m_colour;
+        tint.setAlpha(26);
+        painter.setPen(QPen(m_colour, 1));
+        painter.setBrush(tint);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        // The symbol leads, then the label: mirrored right to left.
+        const QRect inside = rect().adjusted(1 + kSide, 1, -(1 + kEnd), -1);
+        const QRect symbol(inside.left(), inside.top() + (inside.height() - kSymbol) / 2, kSymbol, kSymbol);
+        const QRect label = inside.adjusted(kSymbol + kSpacing, 0, 0, 0);
+        DocumentTypes::paint(painter, QStyle::visualRect(layoutDirection(), rect(), symbol), m_symbol, m_colour);
+        painter.setFont(font());
+        painter.setPen(m_colour);
+        painter.drawText(QStyle::visualRect(layoutDirection(), rect(), label), Qt::AlignVCenter | Qt::AlignLeading, m_text);
+        painter.end();
+        QPixmapCache::insert(key, picture);
+    }
+    QPainter(this).drawPixmap(0, 0, picture);
+}

@@ -4,8 +4,6 @@
 #include <QFrame>
 #include <QString>
 
-class QLabel;
-
 class QPainter;
 class QRectF;
 
@@ -25,7 +23,7 @@ QPixmap pixmap(Symbol symbol, const QColor &colour, int size, qreal devicePixelR
 } // namespace DocumentTypes
 
 // The rounded badge of a document type: its symbol and label in its colour, on a light
-// tint of that colour with a border of it.
+// tint of that colour with a border of it. It paints itself.
 class DocumentTypeBadge : public QFrame
 {
     Q_OBJECT
@@ -37,14 +35,26 @@ public:
     // Shows another type (a row reused for another document).
     void setType(const QString &type);
     QString text() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 public Q_SLOTS:
     void retranslate();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
+    // Inside the border: room before the symbol, its size, the room between it and the
+    // label, after the label, and above and below.
+    static constexpr int kSide = 8;
+    static constexpr int kSymbol = 16;
+    static constexpr int kSpacing = 6;
+    static constexpr int kEnd = 10;
+    static constexpr int kTopBottom = 4;
+
     QString m_type;
-    QColor m_colour; // as shown (none before the first type)
-    DocumentTypes::Symbol m_symbolShown = DocumentTypes::Symbol::Receipt;
-    QLabel *m_symbol;
-    QLabel *m_label;
+    QString m_text;
+    QColor m_colour;
+    DocumentTypes::Symbol m_symbol = DocumentTypes::Symbol::Receipt;
 };

@@ -2,6 +2,8 @@
 
 #include "l10n/s.h"
 #include "widgets/currency_symbol.h"
+#include "widgets/face_button.h"
+#include "widgets/static_label.h"
 #include "widgets/theme.h"
 
 #include <QCoreApplication>
@@ -16,8 +18,7 @@ namespace ListRowParts {
 
 QLabel *label(const QString &text, const QString &css, const QString &objectName)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new StaticLabel(text);
     label->setStyleSheet(css + QStringLiteral(" background: transparent;"));
     if (!objectName.isEmpty())
         label->setObjectName(objectName);
@@ -40,7 +41,7 @@ QLabel *currencySymbol(const QColor &colour)
 
 QPushButton *actionButton(const QString &objectName, const QIcon &icon, const QColor &colour)
 {
-    auto *button = new QPushButton;
+    auto *button = new FaceButton;
     button->setObjectName(objectName);
     button->setIcon(icon);
     button->setIconSize(QSize(20, 20));
@@ -48,9 +49,7 @@ QPushButton *actionButton(const QString &objectName, const QIcon &icon, const QC
     button->setCursor(Qt::PointingHandCursor);
     QColor tint = colour;
     tint.setAlpha(30);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }"
-                                         "QPushButton:hover { background: %2; }")
-                              .arg(Theme::cssColor(tint), Theme::cssColor(colour.lighter(170))));
+    button->setLook({tint, colour.lighter(170), 8, colour});
     return button;
 }
 

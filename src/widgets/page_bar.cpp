@@ -1,5 +1,6 @@
 #include "widgets/page_bar.h"
 
+#include "widgets/face_button.h"
 #include "widgets/theme.h"
 #include "l10n/s.h"
 
@@ -49,8 +50,8 @@ std::vector<int> PageBar::generatePages(int c, int t)
 
 PageBar::PageBar(QWidget *parent)
     : QWidget(parent)
-    , m_previous(new QPushButton)
-    , m_next(new QPushButton)
+    , m_previous(new FaceButton)
+    , m_next(new FaceButton)
     , m_pageRow(new QWidget)
     , m_pageLayout(new QHBoxLayout(m_pageRow))
     , m_count(new QLabel)
@@ -116,36 +117,53 @@ void PageBar::request(int page)
         Q_EMIT pageChanged(page);
 }
 
-void PageBar::styleButton(QPushButton *button, bool dimmed, bool current)
+void PageBar::styleButton(FaceButton *button, bool dimmed, bool current)
 {
+    // A style sheet set polishes the button anew (the most of a bar's time when every
+    // button took one at each page): set only when the button's look changes.
+    const int look = 1 | (dimmed ? 2 : 0) | (current ? 4 : 0);
+    if (button->property("look").toInt() == look)
+        return;
+    button->setProperty("look", look);
     QColor fill = Theme::primary;
     if (dimmed)
         fill.setAlphaF(0.6);
     button->setProperty("dimmed", dimmed);
     button->setMinimumHeight(40);
     button->setCursor(Qt::PointingHandCursor);
+    // The style sheet gives the button its size and font; the button paints its face.
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
                                          " padding: 6px 14px; font-weight: %2; min-width: 16px; }")
                               .arg(fill.name(QColor::HexArgb), current ? QStringLiteral("800") : QStringLiteral("500")));
+    button->setLook({fill, QColor(), 8, Qt::white});
 }
 
 void PageBar::rebuild()
 {
     m_pages = generatePages(m_currentPage, m_totalPages);
-    while (QLayoutItem *item = m_pageLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (int page : m_pages) {
-        auto *button = new QPushButton(QString::number(page));
-        button->setObjectName(QStringLiteral("page_%1").arg(page));
-        styleButton(button, page == m_currentPage, page == m_currentPage);
-        connect(button, &QPushButton::clicked, this, [this, page] { request(page); });
+    // The page buttons are kept and given other pages; only those lacking are made, and
+    // those left over are hidden (and unnamed) until more pages are shown.
+    while (m_pageButtons.size() < m_pages.size()) {
+        auto *button = new FaceButton;
+        connect(button, &QPushButton::clicked, this, [this, button] { request(button->property("page").toInt()); });
         m_pageLayout->addWidget(button);
+        m_pageButtons.push_back(button);
+    }
+    for (size_t i = 0; i < m_pageButtons.size(); ++i) {
+        FaceButton *button = m_pageButtons[i];
+        if (i >= m_pages.size()) {
+            button->setObjectName(QString());
+            button->hide();
+            continue;
+        }
+        const int page = m_pages[i];
+        button->setProperty("page", page);
+        button->setObjectName(QStringLiteral("page_%1").arg(page));
+        button->setText(QString::number(page));
+        styleButton(button, page == m_currentPage, page == m_currentPage);
         // Shown now with the bar rather than at the next turn of the event loop (as a
         // layout shows it), so that the bar is laid out before it is painted again.
-        if (m_pageRow->isVisible())
-            button->show();
+        button->show();
     }
     styleButton(m_previous, m_currentPage < 2, false);
     styleButton(m_next, m_currentPage >= m_totalPages, false);

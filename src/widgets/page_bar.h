@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class FaceButton;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -45,15 +46,16 @@ Q_SIGNALS:
 private:
     void rebuild();
     void request(int page);
-    static void styleButton(QPushButton *button, bool dimmed, bool current);
+    static void styleButton(FaceButton *button, bool dimmed, bool current);
 
     int m_currentPage = 1;
     int m_totalPages = 0;
     int m_totalCount = 0;
     bool m_moreFollow = false;
     std::vector<int> m_pages;
-    QPushButton *m_previous;
-    QPushButton *m_next;
+    std::vector<FaceButton *> m_pageButtons; // the first m_pages.size() show m_pages
+    FaceButton *m_previous;
+    FaceButton *m_next;
     QWidget *m_pageRow;
     QHBoxLayout *m_pageLayout;
     QLabel *m_count;

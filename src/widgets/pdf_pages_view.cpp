@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QScroller>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +18,15 @@ PdfPagesView::PdfPagesView(QWidget *parent) : QAbstractScrollArea(parent)
     verticalScrollBar()->setSingleStep(20);
     horizontalScrollBar()->setSingleStep(20);
     QScroller::grabGesture(this);
+    m_ask = new QTimer(this);
+    m_ask->setSingleShot(true);
+    m_ask->setInterval(0);
+    connect(m_ask, &QTimer::timeout, this, &PdfPagesView::askForPages);
+}
+
+void PdfPagesView::askSoon()
+{
+    m_ask->start();
 }
 
 void PdfPagesView::setSource(PdfPageSource *source)
@@ -162,6 +172,7 @@ void PdfPagesView::layOut(const Anchor &anchor)
         vertical->setValue(int(std::clamp<qint64>(m_tops[size_t(anchor.page)] + std::llround(anchor.share * height), 0, INT_MAX)));
     }
     viewport()->update();
+    askSoon();
 }
 
 int PdfPagesView::xOffset() const
@@ -188,12 +199,12 @@ void PdfPagesView::paintEvent(QPaintEvent *event)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, it->width() != deviceWidth());
         painter.drawImage(sheet, *it);
     }
-    askForPages();
 }
 
 void PdfPagesView::askForPages()
 {
-    if (!m_source)
+    // A view not shown has no pages in view (nor its final width yet).
+    if (!m_source || !viewport()->isVisible())
         return;
     const auto [first, last] = pagesInView();
     if (last < first)
@@ -229,10 +240,14 @@ void PdfPagesView::takePage(int page, const QImage &image, bool laidOut)
         m_images.remove(*it);
         it = m_recent.erase(it);
     }
-    if (laidOut)
+    if (laidOut) {
         layOut();
-    else
+    } else {
         viewport()->update();
+        // Pages in view still lacking their picture (one asked at another width, or
+        // passed over while another was rendered) are asked again.
+        askSoon();
+    }
 }
 
 void PdfPagesView::resizeEvent(QResizeEvent *event)
@@ -242,9 +257,16 @@ void PdfPagesView::resizeEvent(QResizeEvent *event)
     layOut(kept);
 }
 
+void PdfPagesView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    askSoon();
+}
+
 void PdfPagesView::scrollContentsBy(int, int)
 {
     viewport()->update();
+    askSoon();
 }
 
 void PdfPagesView::changeEvent(QEvent *event)

@@ -11,13 +11,17 @@
 #include <utility>
 #include <vector>
 
+class QTimer;
+
 // The pages of a PDF one under another in a scrolling column, each as wide as the view
 // (or a multiple of that when zoomed in), rendered on the preview thread as they come
 // into view. The column is laid out from the sizes the source knows, and only the
 // pages in view and the ones next to them are asked for, so that a document of
 // thousands of pages opens and scrolls like one of two. A page not rendered yet shows as
 // a blank sheet; one rendered for another width is drawn scaled until its new picture
-// comes.
+// comes. The pages are asked for whenever what is in view changes (a scroll, a drag of
+// the scroll bar, a new layout) and again as each picture comes while a page in view
+// lacks its own: never only when the view happens to be painted.
 class PdfPagesView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -51,6 +55,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent *event) override;
 
@@ -69,9 +74,12 @@ private:
     int deviceWidth() const;
     int xOffset() const;
     void askForPages();
+    // Asks for the pages at the next turn of the event loop (once for many changes).
+    void askSoon();
     void takePage(int page, const QImage &image, bool laidOut);
 
     QPointer<PdfPageSource> m_source;
+    QTimer *m_ask = nullptr;
     double m_zoom = 1.0;
     int m_spacing = 8;
     QMargins m_margins{8, 8, 8, 8};

@@ -108,6 +108,38 @@ TEST_F(ImportScreens, AWrongPasswordIsEmptiedAfterTheWaitAndTheUserStaysSelected
     EXPECT_FALSE(m_app->user().has_value());
 }
 
+// While the file is read the card shows its spinner and nothing of a header or a failure
+// not known yet: no empty red box, no empty header box. Once read, the header shows.
+TEST_F(ImportScreens, WhileTheFileIsReadTheCardShowsNoEmptyBox)
+{
+    open(true);
+    addUser(QStringLiteral("Admin"), QStringLiteral("admin"), QStringLiteral("790358"), keys());
+    const QString file = writeCatalog();
+    QByteArray bytes;
+    const auto held = holdBack(file, bytes); // read once the test hands its bytes
+    ASSERT_TRUE(held->made());
+    startWithFile(file);
+    ASSERT_TRUE(auth());
+    QWidget *error = inTop<QWidget>(QStringLiteral("importAuthError"));
+    QWidget *header = inTop<QWidget>(QStringLiteral("importAuthHeader"));
+    QWidget *spinner = inTop<QWidget>(QStringLiteral("importAuthLoading"));
+    ASSERT_TRUE(error && header && spinner);
+    // As the screen first shows, and with the reading under way.
+    for (int turn = 0; turn < 5; ++turn) {
+        EXPECT_TRUE(auth()->isLoading()) << turn;
+        EXPECT_TRUE(spinner->isVisible()) << turn;
+        EXPECT_FALSE(error->isVisible()) << turn;
+        EXPECT_FALSE(header->isVisible()) << turn;
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(held->release(bytes));
+    ASSERT_TRUE(eventually([&] { return !auth()->isLoading(); }));
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_EQ(label("importAuthItems")->text(), QStringLiteral("2"));
+}
+
 // "Incorrect password" grows the card into the free room of the window: "Cancel" and
 // "Authenticate" stay in the card's visible part at both window sizes, in both languages.
 TEST_F(ImportScreens, AWrongPasswordKeepsCancelInView)

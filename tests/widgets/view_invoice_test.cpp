@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -266,6 +267,79 @@ TEST_F(ViewInvoiceTest, PagesAreMeasuredAndRenderedAsTheyComeIntoView)
     QTest::keyClick(view, Qt::Key_PageDown);
     EXPECT_EQ(view->verticalScrollBar()->value(), before + view->viewport()->height());
     EXPECT_LE(source->measuredCount(), 24);
+}
+
+// Where the handle of a scroll bar stands, as the bar itself works it out.
+QRect scrollHandle(QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+}
+
+// What a preview's view drew at its last paint: the pages then in view, and whether each
+// of them had its picture.
+class LastPaint : public QObject
+{
+public:
+    explicit LastPaint(PdfPagesView *view) : m_view(view) { view->viewport()->installEventFilter(this); }
+    std::pair<int, int> pages{0, -1};
+    bool whole = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            pages = m_view->pagesInView();
+            whole = true;
+            for (int page = pages.first; page <= pages.second; ++page)
+                whole = whole && m_view->isPageShown(page);
+        }
+        return false;
+    }
+
+private:
+    PdfPagesView *m_view;
+};
+
+TEST_F(ViewInvoiceTest, PagesInViewAfterADragToTheEndAreDrawnWithoutAnotherScroll)
+{
+    const int count = 600;
+    open(writePdf(m_dir.filePath(QStringLiteral("report.pdf")), count));
+    ASSERT_TRUE(m_dialog->documentLoaded());
+    PdfPagesView *view = m_dialog->view();
+    ASSERT_TRUE(eventually([view] { return view->isPageShown(0); }));
+    LastPaint painted(view);
+    // The handle held and moved down the bar in steps, as a hand drags it, and let go
+    // past its end.
+    QScrollBar *bar = view->verticalScrollBar();
+    const QPoint start = scrollHandle(bar).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    ASSERT_TRUE(bar->isSliderDown());
+    const int steps = 24;
+    for (int step = 1; step <= steps; ++step) {
+        QTest::mouseMove(bar, QPoint(start.x(), start.y() + (bar->height() - start.y() + 20) * step / steps));
+        QCoreApplication::processEvents();
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(start.x(), bar->height() + 20));
+    ASSERT_EQ(bar->value(), bar->maximum());
+    const auto [first, last] = view->pagesInView();
+    EXPECT_EQ(last, count - 1);
+    // Nothing more is done: the view paints the pages in view, each with its picture for
+    // the view's width.
+    EXPECT_TRUE(eventually([&] { return painted.pages == view->pagesInView() && painted.whole; }, 20000));
+    EXPECT_EQ(view->pagesInView(), std::make_pair(first, last)) << "the view stays where it was dragged to";
 }
 
 TEST_F(ViewInvoiceTest, APageTakesItsOwnSizeOnceRendered)

@@ -211,7 +211,9 @@ ImportAuthScreen::ImportAuthScreen(AppProvider &app, Router &router, bool opened
             loadUsers();
     });
     loadUsers();
-    retranslate();
+    // While the file is read the card shows its spinner only: no box of a header or an
+    // error not known yet.
+    refresh();
     // The header is read after the first frame, off the interface thread.
     QTimer::singleShot(0, this, &ImportAuthScreen::loadHeader);
 }

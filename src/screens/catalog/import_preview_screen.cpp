@@ -180,6 +180,7 @@ ImportPreviewScreen::ImportPreviewScreen(AppProvider &app, Router &router, QWidg
     layout->addWidget(m_views, 1);
 
     refresh();
+    retranslate();
     loadHeader();
 }
 
@@ -479,16 +480,24 @@ void ImportPreviewScreen::refresh()
     // Signing out would leave the running import without its screen.
     m_titleBar->setShowLogout(!m_importing);
     m_ring->setValue(m_progress, int(m_progress * 100));
+    // A style sheet set polishes a card and its texts anew: only the cards whose choice
+    // changed take theirs (the click on "Start Import" restyled all three, and drew every
+    // symbol of the screen again, holding the window up).
     for (int i = 0; i < m_options.size(); ++i) {
         const bool chosen = kImportResolutions[size_t(i)].resolution == m_resolution;
         QPushButton *card = m_options[i];
         card->setChecked(chosen);
+        if (card->property("styledChosen") == QVariant(chosen))
+            continue;
+        card->setProperty("styledChosen", chosen);
         card->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: %2px solid %3; border-radius: 12px; text-align: left; }")
                                 .arg(Theme::cssColor(chosen ? Theme::shade(Swatch::Blue, 50) : QColor(Qt::white)))
                                 .arg(chosen ? 2 : 1)
                                 .arg(Theme::cssColor(chosen ? Theme::accent : Theme::shade(Swatch::Grey, 300))));
     }
-    retranslate();
+    showTexts();
+    if (m_result)
+        refreshResult();
 }
 
 void ImportPreviewScreen::refreshResult()
@@ -574,15 +583,6 @@ void ImportPreviewScreen::retranslate()
     const qreal dpr = devicePixelRatioF();
     m_previewSymbol->setPixmap(CatalogFileParts::transferSymbol(true, Theme::primary, 36, dpr));
     m_previewTitle->setText(S::t("Import Preview", "معاينة الاستيراد"));
-    if (m_header) {
-        m_exportedFrom->setText(S::t("Exported from", "مصدر من") + QStringLiteral(": ") + m_header->shopName);
-        m_exportedOn->setText(S::t("Exported on", "تاريخ التصدير") + QStringLiteral(": ")
-                              + CatalogFileParts::exportedOn(m_header->exportedAt));
-        const qint64 counts[] = {m_header->categoriesCount, m_header->itemsCount, m_header->itemUnitsCount,
-                                 m_header->unitsCount};
-        for (int i = 0; i < m_tileNumbers.size(); ++i)
-            m_tileNumbers[i]->setText(QString::number(counts[i]));
-    }
     for (int i = 0; i < m_tileLabels.size(); ++i) {
         m_tileLabels[i]->setText(kImportTiles[size_t(i)].text.shown());
         m_tileIcons[i]->setPixmap(previewTileSymbol(i, Theme::main(kImportTiles[size_t(i)].swatch), dpr));
@@ -592,19 +592,33 @@ void ImportPreviewScreen::retranslate()
     for (int i = 0; i < m_options.size(); ++i) {
         const ImportResolutionText &option = kImportResolutions[size_t(i)];
         QPushButton *card = m_options[i];
-        card->findChild<QLabel *>(QStringLiteral("mark"))->setText(option.resolution == m_resolution ? QStringLiteral("◉")
-                                                                                                     : QStringLiteral("○"));
         card->findChild<QLabel *>(QStringLiteral("title"))->setText(option.text.shown());
-        card->findChild<QLabel *>(QStringLiteral("description"))
-            ->setText(option.description.shown());
+        card->findChild<QLabel *>(QStringLiteral("description"))->setText(option.description.shown());
     }
-    m_statusLabel->setText(statusShown(m_status));
     m_cancel->setText(S::t("Cancel", "إلغاء"));
     m_start->setText(S::t("Start Import", "بدء الاستيراد"));
     m_done->setText(S::t("Done", "تم"));
     m_errorSymbol->setPixmap(Glyphs::pixmap(Glyph::Error, Theme::shade(Swatch::Red, 600), 64, dpr));
     m_errorTitle->setText(S::t("Import Failed", "فشل الاستيراد"));
-    m_errorText->setText(m_error.value_or(QString()));
     m_close->setText(S::t("Close", "إغلاق"));
+    showTexts();
     refreshResult();
+}
+
+void ImportPreviewScreen::showTexts()
+{
+    if (m_header) {
+        m_exportedFrom->setText(S::t("Exported from", "مصدر من") + QStringLiteral(": ") + m_header->shopName);
+        m_exportedOn->setText(S::t("Exported on", "تاريخ التصدير") + QStringLiteral(": ")
+                              + CatalogFileParts::exportedOn(m_header->exportedAt));
+        const qint64 counts[] = {m_header->categoriesCount, m_header->itemsCount, m_header->itemUnitsCount,
+                                 m_header->unitsCount};
+        for (int i = 0; i < m_tileNumbers.size(); ++i)
+            m_tileNumbers[i]->setText(QString::number(counts[i]));
+    }
+    for (int i = 0; i < m_options.size(); ++i)
+        m_options[i]->findChild<QLabel *>(QStringLiteral("mark"))
+            ->setText(kImportResolutions[size_t(i)].resolution == m_resolution ? QStringLiteral("◉") : QStringLiteral("○"));
+    m_statusLabel->setText(statusShown(m_status));
+    m_errorText->setText(m_error.value_or(QString()));
 }

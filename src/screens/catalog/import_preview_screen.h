@@ -57,7 +57,12 @@ private:
     void finishImport(const ImportResult &result);
     void failImport(const QString &text);
     void leave(bool forgetFile);
+    // Shows the state: the page, the progress or the buttons, the choice, the texts that
+    // follow the state and the result.
     void refresh();
+    // The texts that follow the state (the header's, the choice's marks, the step, the
+    // failure), in the interface's language.
+    void showTexts();
     void refreshResult();
 
     AppProvider &m_app;
