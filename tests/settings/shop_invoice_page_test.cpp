@@ -114,7 +114,7 @@ TEST_F(ShopInvoicePageTest, LoadsTheDeviceRecord)
     EXPECT_EQ(text(QStringLiteral("tax")), QStringLiteral("15.0"));
     EXPECT_EQ(m_page->contacts(), (QStringList{QStringLiteral("0500000001"), QStringLiteral("info@nour.example")}));
 
-    // The tax field drops what does not fit as the user types.
+    // The tax field refuses what does not fit as the user types.
     auto *tax = static_cast<QLineEdit *>(editor(QStringLiteral("tax")));
     tax->clear();
     QTest::keyClicks(tax, QStringLiteral("12.345"));
@@ -364,3 +364,25 @@ TEST_F(ShopInvoicePageTest, WithoutADeviceRecordSaveAsksForTheLastClosingDate)
 }
 
 } // namespace
+
+// A key the tax rate refuses holds what is typed after it: "1e5" is no rate of 15 %, and
+// the save says why, storing nothing, until the field is cleared back.
+TEST_F(ShopInvoicePageTest, KeysTypedAfterARefusedOneMakeNoTaxRate)
+{
+    open();
+    const Json before = row();
+    auto *tax = static_cast<QLineEdit *>(editor(QStringLiteral("tax")));
+    tax->clear();
+    QTest::keyClicks(tax, QStringLiteral("1e5"));
+    EXPECT_EQ(tax->text(), QStringLiteral("15"));
+    save();
+    EXPECT_TRUE(errorShown(QStringLiteral("tax")));
+    EXPECT_EQ(row(), before);
+    tax->end(false);
+    QTest::keyClick(tax, Qt::Key_Backspace);
+    EXPECT_EQ(tax->text(), QStringLiteral("1"));
+    QTest::keyClicks(tax, QStringLiteral("2"));
+    save();
+    EXPECT_FALSE(errorShown(QStringLiteral("tax")));
+    EXPECT_EQ(row()["taxPerc"], 12.0);
+}

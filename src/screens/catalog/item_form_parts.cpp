@@ -1,6 +1,6 @@
 #include "screens/catalog/item_form_parts.h"
 
-#include "widgets/entry_refusal.h"
+#include "widgets/held_number_field.h"
 #include "widgets/theme.h"
 
 #include <QColor>
@@ -8,11 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include <memory>
-#include <optional>
 
 using Theme::Swatch;
 
@@ -84,63 +81,12 @@ QPushButton *squareButton(const QString &name, const QIcon &icon, const QColor &
 
 void filter(QLineEdit *field, QString (*filter)(const QString &))
 {
-    // The text last taken, and while a refusal holds, what the field held then.
-    struct Hold
-    {
-        QString last;
-        std::optional<QString> heldAt;
-        QString reason;
-    };
-    auto hold = std::make_shared<Hold>();
-    hold->last = field->text();
-    QObject::connect(field, &QLineEdit::textChanged, field, [field, hold](const QString &text) {
-        // A text the program puts in ends the hold; a typed one is settled below. A refused
-        // edit is still told as changed once the field holds its text again: not a new text.
-        if (text != field->text())
-            return;
-        if (!field->isModified() && !field->property("typing").toBool()) {
-            hold->last = text;
-            hold->heldAt.reset();
-            field->setProperty("held", QString());
-        }
-    });
-    QObject::connect(field, &QLineEdit::textEdited, field, [field, filter, hold](const QString &text) {
-        const QString kept = filter(text);
-        field->setProperty("typing", true);
-        // Grouping commas are no refusal: the filter drops them, as it always did.
-        if (kept != QString(text).remove(QLatin1Char(','))) {
-            static const QRegularExpression notFigure(QStringLiteral("[^0-9.,]"));
-            const bool whole = filter(QStringLiteral("0.5")) != QStringLiteral("0.5");
-            QString reason = EntryRefusal::characters();
-            if (text.contains(QLatin1Char('-')))
-                reason = EntryRefusal::negative();
-            else if (!text.contains(notFigure) && text.count(QLatin1Char('.')) == 1)
-                reason = EntryRefusal::decimals(whole ? 0 : 2);
-            const int cursor = std::min<int>(field->cursorPosition(), int(hold->last.size()));
-            field->setText(hold->last);
-            field->setCursorPosition(cursor);
-            if (!hold->heldAt) {
-                hold->heldAt = hold->last;
-                hold->reason = reason;
-            }
-            EntryRefusal::tell(field, reason);
-        } else {
-            if (kept != text)
-                field->setText(kept);
-            hold->last = kept;
-            if (hold->heldAt && (kept == *hold->heldAt || kept.isEmpty()))
-                hold->heldAt.reset();
-        }
-        field->setProperty("typing", false);
-        field->setProperty("held", hold->heldAt && hold->last != *hold->heldAt
-                                       ? hold->reason + QLatin1Char('\n') + EntryRefusal::clearToRetype()
-                                       : QString());
-    });
+    HeldNumberField::attach(field, filter);
 }
 
 QString heldReason(const QLineEdit *field)
 {
-    return field->property("held").toString();
+    return HeldNumberField::heldReason(field);
 }
 
 } // namespace ItemFormParts

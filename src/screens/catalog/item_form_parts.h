@@ -19,11 +19,8 @@ QLabel *label(const QString &name);
 // The label above its field, with an optional line below (an error text).
 QWidget *labelled(QLabel *label, QWidget *field, QWidget *below = nullptr);
 QPushButton *squareButton(const QString &name, const QIcon &icon, const QColor &tint);
-// A number field takes an edit only as a whole: an edit the filter would change (a letter,
-// "1e13"'s "e", a "-", a third decimal, a point in a whole number) is refused, the field
-// keeps its text and the refusal is told over the form. Keys typed after a refused one
-// make no number (not 113 for "1e13") until the field is cleared back to what it held
-// when the key was refused (or emptied): heldReason() says so meanwhile, and the form's check shows it.
+// A number field kept to what the filter allows, holding what is typed after a refused
+// key (HeldNumberField).
 void filter(QLineEdit *field, QString (*filter)(const QString &));
 // Why a filtered field holds no number; empty when it holds what it shows.
 QString heldReason(const QLineEdit *field);

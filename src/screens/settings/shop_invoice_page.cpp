@@ -13,6 +13,7 @@
 #include "utils/log_categories.h"
 #include "utils/logo_file.h"
 #include "widgets/floating_message.h"
+#include "widgets/held_number_field.h"
 #include "widgets/form_parts.h"
 #include "widgets/theme.h"
 
@@ -189,11 +190,8 @@ QWidget *ShopInvoicePage::buildDetailsCard()
 
     auto *tax = static_cast<QLineEdit *>(field("tax").editor);
     tax->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    connect(tax, &QLineEdit::textEdited, this, [tax](const QString &typed) {
-        const QString kept = taxText(typed);
-        if (kept != typed)
-            tax->setText(kept);
-    });
+    // A key the rate refuses holds what is typed after it: "1e5" is no rate of 15 %.
+    HeldNumberField::attach(tax, &ShopInvoicePage::taxText);
     return m_detailsCard;
 }
 
@@ -363,9 +361,11 @@ bool ShopInvoicePage::validate()
     bool ok = true;
     for (Field &f : m_fields) {
         const bool missing = f.required && text(f.key).isEmpty();
-        f.error->setText(S::t("Field is required", "الحقل مطلوب"));
-        f.error->setVisible(missing);
-        ok = ok && !missing;
+        const auto *edit = qobject_cast<const QLineEdit *>(f.editor);
+        const QString held = edit ? HeldNumberField::heldReason(edit) : QString();
+        f.error->setText(!held.isEmpty() ? held : S::t("Field is required", "الحقل مطلوب"));
+        f.error->setVisible(missing || !held.isEmpty());
+        ok = ok && !missing && held.isEmpty();
     }
     return ok;
 }
