@@ -11,6 +11,27 @@
 
 namespace HeldNumberField {
 
+namespace {
+
+enum class Why { Characters, Negative, TwoDecimals, WholeOnly };
+
+QString textOf(Why why)
+{
+    switch (why) {
+    case Why::Negative:
+        return EntryRefusal::negative();
+    case Why::TwoDecimals:
+        return EntryRefusal::decimals(2);
+    case Why::WholeOnly:
+        return EntryRefusal::decimals(0);
+    case Why::Characters:
+        break;
+    }
+    return EntryRefusal::characters();
+}
+
+} // namespace
+
 void attach(QLineEdit *field, QString (*filter)(const QString &))
 {
     // The text last taken, and while a refusal holds, what the field held then.
@@ -18,7 +39,9 @@ void attach(QLineEdit *field, QString (*filter)(const QString &))
     {
         QString last;
         std::optional<QString> heldAt;
-        QString reason;
+        // Why, kept as what to say rather than the words, so that it is told in the
+        // interface's language of the moment it is asked.
+        Why reason = Why::Characters;
     };
     auto hold = std::make_shared<Hold>();
     hold->last = field->text();
@@ -30,7 +53,7 @@ void attach(QLineEdit *field, QString (*filter)(const QString &))
         if (!field->isModified() && !field->property("typing").toBool()) {
             hold->last = text;
             hold->heldAt.reset();
-            field->setProperty("held", QString());
+            field->setProperty("held", -1);
         }
     });
     QObject::connect(field, &QLineEdit::textEdited, field, [field, filter, hold](const QString &text) {
@@ -40,11 +63,11 @@ void attach(QLineEdit *field, QString (*filter)(const QString &))
         if (kept != QString(text).remove(QLatin1Char(','))) {
             static const QRegularExpression notFigure(QStringLiteral("[^0-9.,]"));
             const bool whole = filter(QStringLiteral("0.5")) != QStringLiteral("0.5");
-            QString reason = EntryRefusal::characters();
+            Why reason = Why::Characters;
             if (text.contains(QLatin1Char('-')))
-                reason = EntryRefusal::negative();
+                reason = Why::Negative;
             else if (!text.contains(notFigure) && text.count(QLatin1Char('.')) == 1)
-                reason = EntryRefusal::decimals(whole ? 0 : 2);
+                reason = whole ? Why::WholeOnly : Why::TwoDecimals;
             const int cursor = std::min<int>(field->cursorPosition(), int(hold->last.size()));
             field->setText(hold->last);
             field->setCursorPosition(cursor);
@@ -52,7 +75,7 @@ void attach(QLineEdit *field, QString (*filter)(const QString &))
                 hold->heldAt = hold->last;
                 hold->reason = reason;
             }
-            EntryRefusal::tell(field, reason);
+            EntryRefusal::tell(field, textOf(reason));
         } else {
             if (kept != text)
                 field->setText(kept);
@@ -61,15 +84,15 @@ void attach(QLineEdit *field, QString (*filter)(const QString &))
                 hold->heldAt.reset();
         }
         field->setProperty("typing", false);
-        field->setProperty("held", hold->heldAt && hold->last != *hold->heldAt
-                                       ? hold->reason + QLatin1Char('\n') + EntryRefusal::clearToRetype()
-                                       : QString());
+        field->setProperty("held", hold->heldAt && hold->last != *hold->heldAt ? int(hold->reason) : -1);
     });
 }
 
 QString heldReason(const QLineEdit *field)
 {
-    return field->property("held").toString();
+    bool ok = false;
+    const int why = field->property("held").toInt(&ok);
+    return ok && why >= 0 ? textOf(Why(why)) + QLatin1Char('\n') + EntryRefusal::clearToRetype() : QString();
 }
 
 } // namespace HeldNumberField

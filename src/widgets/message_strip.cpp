@@ -47,6 +47,14 @@ Glyph glyphOf(MessageKind kind)
     return Glyph::Warning;
 }
 
+// The strip has room for one line: a message of several (a reason and what to do) is
+// shown on one, its lines apart by a dash.
+QString oneLine(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) ? text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral(" — "))
+                                             : text;
+}
+
 } // namespace
 
 StripMessage::StripMessage(const QString &title, const QString &text, MessageKind kind, QWidget *parent)
@@ -118,7 +126,7 @@ int StripMessage::wholeWidth() const
     }
     m_textLabel->ensurePolished();
     // A pixel either side for the text's rounding.
-    return width + m_textLabel->fontMetrics().horizontalAdvance(m_text) + 4;
+    return width + m_textLabel->fontMetrics().horizontalAdvance(oneLine(m_text)) + 4;
 }
 
 QString StripMessage::shownText() const
@@ -137,9 +145,10 @@ void StripMessage::fitText()
 {
     m_textLabel->ensurePolished();
     const int room = m_textLabel->width();
-    const QString shown = room >= m_textLabel->fontMetrics().horizontalAdvance(m_text)
-                              ? m_text
-                              : m_textLabel->fontMetrics().elidedText(m_text, Qt::ElideRight, room);
+    const QString line = oneLine(m_text);
+    const QString shown = room >= m_textLabel->fontMetrics().horizontalAdvance(line)
+                              ? line
+                              : m_textLabel->fontMetrics().elidedText(line, Qt::ElideRight, room);
     if (shown != m_textLabel->text())
         m_textLabel->setText(shown);
 }

@@ -706,6 +706,13 @@ TEST_F(ItemFormTest, KeysTypedAfterARefusedOneMakeNoPrice)
     EXPECT_EQ(errorOf(price), held);
     EXPECT_EQ(FloatingMessage::current(form)->text(), held);
     EXPECT_EQ(itemCount(), 0);
+    saveScreenshot(m_window.get(), QStringLiteral("item_form_held_en"), 300, screenshotFolder(), kScreenSizes);
+    // Said in the language of the moment it is asked.
+    setLanguage(QStringLiteral("ar"));
+    form->save();
+    EXPECT_EQ(errorOf(price), QStringLiteral("يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط\nامسح الحقل لكتابة الرقم من جديد"));
+    saveScreenshot(m_window.get(), QStringLiteral("item_form_held_ar"), 300, screenshotFolder(), kScreenSizes);
+    setLanguage(QStringLiteral("en"));
 
     // Cleared back to what it held when "e" was refused, it takes digits again.
     price->end(false);

@@ -1,4 +1,5 @@
 #include "printing_settings_fixture.h"
+#include "screenshots.h"
 
 #include "screens/settings/contact_line_dialog.h"
 #include "screens/settings/shop_invoice_page.h"
@@ -378,6 +379,13 @@ TEST_F(ShopInvoicePageTest, KeysTypedAfterARefusedOneMakeNoTaxRate)
     save();
     EXPECT_TRUE(errorShown(QStringLiteral("tax")));
     EXPECT_EQ(row(), before);
+    for (const char *language : {"en", "ar"}) {
+        setLanguage(QString::fromLatin1(language));
+        save();
+        saveScreenshot(m_page->window(), QStringLiteral("shop_tax_held_%1").arg(QLatin1String(language)), 300,
+                       screenshotFolder(), kScreenSizes);
+    }
+    setLanguage(QStringLiteral("en"));
     tax->end(false);
     QTest::keyClick(tax, Qt::Key_Backspace);
     EXPECT_EQ(tax->text(), QStringLiteral("1"));
