@@ -65,11 +65,7 @@ std::string soldLineText(const SellItem &l)
 
 std::string saleDocumentText(const Sell &d)
 {
-    std::string text = d.type.toStdString() + " " + d.invoiceNo.toStdString() + " header " + sweptPrecise(d.total)
-                       + " / " + sweptPrecise(d.tax) + " / " + sweptPrecise(d.discount);
-    for (const SellItem &l : d.items)
-        text += "\n    " + soldLineText(l);
-    return text;
+    return RestChecks::documentText(d, soldLineText);
 }
 
 // The history so far, for an example: the sale and every document stored against it.
@@ -129,14 +125,6 @@ std::string soldContent(const SellItem &l)
     return l.item.toStdString() + " " + l.unit.toStdString() + " " + l.name.toStdString() + figures;
 }
 
-// Two lines or more of the sale are one product (item, unit and names).
-bool sharesItsProduct(const Sell &sale, qsizetype line)
-{
-    return std::count_if(sale.items.begin(), sale.items.end(), [&](const SellItem &l) {
-               return l.item == sale.items[line].item && l.unit == sale.items[line].unit && l.name == sale.items[line].name;
-           }) > 1;
-}
-
 struct SweptUnit
 {
     const QString &item, &unit;
@@ -190,15 +178,7 @@ public:
     // line of the sale is the same product.
     bool returnPart(const Sell &sold, const Asked &asked)
     {
-        QList<SellItem> back;
-        for (const auto &[i, qty] : asked) {
-            SellItem named = sold.items[i];
-            if (!sharesItsProduct(sold, i))
-                named.id.reset();
-            named.qty = FineAmount::quantity(qty);
-            back.append(named);
-        }
-        return storeReturn(sold, false, back, asked, false).has_value();
+        return storeReturn(sold, false, RestChecks::linesAsked(sold, asked), asked, false).has_value();
     }
 
     // A credit or debit note of the lines; whether it was stored.
@@ -267,7 +247,7 @@ public:
                 if (const qint64 l = remains.lines()[i].left(); l > 0) {
                     left[qsizetype(i)] = l;
                     named.append(remains.adjustedLine(qsizetype(i), FineAmount::quantity(l)));
-                    if (sharesItsProduct(sold, qsizetype(i)))
+                    if (RestChecks::sharesItsProduct(sold, qsizetype(i)))
                         named.back().id = sold.items[qsizetype(i)].id;
                 }
         }
@@ -281,17 +261,7 @@ public:
         const std::optional<Sell> rest = storeReturn(sold, whole, whole ? QList<SellItem>() : named, left, true);
         if (!rest)
             return std::nullopt;
-        m_faults.check(Money::cents(-rest->total) == plan.settlement.refund.value
-                           && Money::cents(-rest->tax) == plan.settlement.refund.tax
-                           && Money::cents(-rest->discount) == plan.settlement.refund.discount
-                           && rest->items.size() == plan.lines.size(),
-                       "a rest stored otherwise than it was planned", [&] {
-                           return "sale " + sold.invoiceNo.toStdString() + ": planned "
-                                  + Money::text(plan.settlement.refund.value).toStdString() + " / "
-                                  + Money::text(plan.settlement.refund.tax).toStdString() + " / "
-                                  + Money::text(plan.settlement.refund.discount).toStdString() + " in "
-                                  + std::to_string(plan.lines.size()) + " lines; stored " + saleDocumentText(*rest);
-                       });
+        RestChecks::checkRestAsPlanned(m_faults, "sale " + sold.invoiceNo.toStdString(), plan, *rest, saleDocumentText);
         const auto rounding = std::find_if(rest->items.begin(), rest->items.end(), [](const SellItem &l) { return l.isRounding(); });
         if (rounding != rest->items.end())
             ++restsWithRounding;
@@ -333,8 +303,8 @@ public:
         if (!ended)
             return;
         const SaleRemains after(sold, m_s.svc().rows().sales().against(*sold.id));
-        m_faults.check(!after.anythingLeft(), "a unit left after the return of the rest", [&] { return history; });
-        RestChecks::checkStocksCameBack(m_faults, history, stocksBefore, [&](const QString &item) { return m_s.stock(item); });
+        RestChecks::checkEnded(m_faults, history, after.anythingLeft(), stocksBefore,
+                               [&](const QString &item) { return m_s.stock(item); });
     }
 
     std::string summary() const
@@ -403,15 +373,7 @@ private:
                 return name + ": stored " + soldLineText(line) + ", sold lines as left:" + was + saleHistoryText(m_s, sold);
             });
         }
-        m_faults.check(taken == expected, "a return of other quantities than asked", [&] {
-            std::string text = name + ": asked";
-            for (const auto &[content, qty] : expected)
-                text += " " + std::to_string(qty) + " × " + content;
-            text += "; stored";
-            for (const auto &[content, qty] : taken)
-                text += " " + std::to_string(qty) + " × " + content;
-            return text + saleHistoryText(m_s, sold);
-        });
+        RestChecks::checkQuantitiesAsked(m_faults, name, expected, taken, [&] { return saleHistoryText(m_s, sold); });
         const Money::Cents largest = checkRounding(sold, *back, before, -1);
         if (isRest && largest > largestRestRounding) {
             largestRestRounding = largest;
@@ -440,15 +402,7 @@ private:
                  bool ownRate = false)
     {
         into.add(said);
-        const bool beyond = said.find("roundings of its documents") != std::string::npos
-                            || said.find("exceeds what remains") != std::string::npos;
-        // Refused for what it asks as well (a credit above a unit's price, a step worth
-        // nothing): the step itself was wrong.
-        const bool wrongStep = said.find("above its current price") != std::string::npos
-                               || said.find(" comes to ") != std::string::npos
-                               || said.find("exceeds original quantity") != std::string::npos
-                               || said.find("exceeds the quantity") != std::string::npos;
-        if (!beyond || wrongStep)
+        if (!RestChecks::refusedAsBeyond(said, "exceeds what remains"))
             return;
         ++beyondBound;
         m_faults.check(false, std::string("a return or note refused as beyond its bound or what is left")
@@ -523,9 +477,7 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         const std::optional<Sell> sold = sweep.sell(lines, QString::fromLatin1(kSweptTypes[pick(4)]));
         if (!sold)
             continue;
-        std::vector<qint64> kept;
-        for (const SellItem &line : sold->items)
-            kept.push_back(FineAmount::thousandths(line.qty));
+        std::vector<qint64> kept = RestChecks::thousandthsOf(*sold);
 
         // Up to three partial returns and up to three notes, in a random order.
         std::vector<int> steps;
@@ -574,8 +526,7 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         const std::optional<Sell> rest = sweep.returnRest(*sold, pick(2));
         sweep.close(*sold, rest.has_value(), stocksBefore);
     }
-    for (const StockMovement &m : s.movements())
-        RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
+    RestChecks::checkMovements(faults, s.movements());
     std::cout << "sale histories " << histories << ": " << sweep.summary() << "\n";
     EXPECT_GT(sweep.documents, histories);
     faults.expectNone(sweep.documents);
@@ -663,9 +614,7 @@ TEST(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
         const std::optional<Sell> sold = sweep.sell(lines, QString::fromLatin1(kSweptTypes[pick(4)]));
         if (!sold)
             continue;
-        std::vector<qint64> kept;
-        for (const SellItem &line : sold->items)
-            kept.push_back(FineAmount::thousandths(line.qty));
+        std::vector<qint64> kept = RestChecks::thousandthsOf(*sold);
 
         std::vector<int> steps;
         for (int i = 1 + pick(3); i > 0; --i)
@@ -706,8 +655,7 @@ TEST(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
         const std::optional<Sell> rest = sweep.returnRest(*sold, pick(2));
         sweep.close(*sold, rest.has_value(), stocksBefore);
     }
-    for (const StockMovement &m : s.movements())
-        RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
+    RestChecks::checkMovements(faults, s.movements());
     std::cout << "long sale histories " << histories << ": " << sweep.summary() << "\n";
     EXPECT_GE(sweep.rests, histories);
     faults.expectNone(sweep.documents);
