@@ -361,17 +361,23 @@ void returnParts(PurchaseSweeper &sweep, const Buy &bought, std::vector<qint64> 
         RestChecks::returnOnePart(sweep, bought, kept, pick, [&] { return pick(oneIn) == 0; });
 }
 
+// A store and a sweeper checking what it stores into its faults.
+class PurchaseSweep : public ::testing::Test
+{
+protected:
+    PurchaseStore s;
+    RestChecks::Faults faults;
+    PurchaseSweeper sweep{s, faults};
+};
+
 } // namespace
 
-TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
+TEST_F(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
 {
-    PurchaseStore s;
     const int histories = RestChecks::sweepSize(300);
     std::mt19937 random(RestChecks::sweepSeed(64003));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     for (int n = 0; n < histories; ++n) {
         QList<BuyItem> lines;
         for (int i = 1 + pick(4); i > 0; --i) {
@@ -413,11 +419,8 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
 // cent of tax is not. The rest (0.072) gives back exactly that, 0.00 and a tax of 0.01,
 // its rounding line carrying the difference: a return whose total is 0.00 is still a
 // return, and its lines add up to it.
-TEST(PurchaseSweep, TheRestThatGivesBackOnlyTaxAddsUp)
+TEST_F(PurchaseSweep, TheRestThatGivesBackOnlyTaxAddsUp)
 {
-    PurchaseStore s;
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     const auto [price, tax] = splitTaxInclusive(0.07, 15);
     const std::optional<Buy> bought =
         sweep.buy({PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0.779, price, tax)}, QStringLiteral("E-Payment"), 0);
@@ -440,11 +443,8 @@ TEST(PurchaseSweep, TheRestThatGivesBackOnlyTaxAddsUp)
 // by the one rounding: the whole purchase). The rest's thousandth comes to exactly half a
 // cent while nothing is left: it gives back 0.00, and its lines, its rounding line among
 // them, add up to that.
-TEST(PurchaseSweep, TheRestOfHalfACentWhenNothingIsLeftAddsUp)
+TEST_F(PurchaseSweep, TheRestOfHalfACentWhenNothingIsLeftAddsUp)
 {
-    PurchaseStore s;
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     const std::optional<Buy> bought =
         sweep.buy({PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0.002, 5)}, QStringLiteral("Cash"), 0);
     ASSERT_TRUE(bought);
@@ -463,11 +463,8 @@ TEST(PurchaseSweep, TheRestOfHalfACentWhenNothingIsLeftAddsUp)
 // the discount. A return of 0.574 and 0.020 (not all that is left) takes a discount share
 // of 0.0046, 0.00 to the cent, and comes to 0.035: it gives back the 0.02 left, its
 // rounding line carrying the rest, and is not refused for the cents its share rounds off.
-TEST(PurchaseSweep, APartialReturnWhoseDiscountShareRoundsAwayIsCappedNotRefused)
+TEST_F(PurchaseSweep, APartialReturnWhoseDiscountShareRoundsAwayIsCappedNotRefused)
 {
-    PurchaseStore s;
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     QList<BuyItem> lines = {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1.146, 0.03, 0.0045),
                             PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 0.6, 0.76)};
     lines[0].name = lines[0].nameEn.emplace(QStringLiteral("L0"));
@@ -485,15 +482,12 @@ TEST(PurchaseSweep, APartialReturnWhoseDiscountShareRoundsAwayIsCappedNotRefused
 // Long purchases of small prices: 200 to 500 lines at 0.01 to 0.05 in half cents,
 // untaxed or at 15 % on half cents, in thousandths and whole units, with a discount on
 // the purchase; partial returns of many lines first, then the rest.
-TEST(PurchaseSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
+TEST_F(PurchaseSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
 {
-    PurchaseStore s;
     const int histories = RestChecks::longSweepSize(3);
     std::mt19937 random(RestChecks::sweepSeed(64013));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     for (int n = 0; n < histories; ++n) {
         QList<BuyItem> lines;
         for (int i = 200 + pick(301); i > 0; --i) {

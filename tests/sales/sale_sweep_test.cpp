@@ -437,19 +437,36 @@ SellItem sweptNoteLine(const SellItem &soldLine, double qty, double price)
 
 const char *const kSweptTypes[] = {"Cash", "E-Payment", "Dual", "Delayed"};
 
+enum class Step { partialReturn, note };
+
+// So many partial returns and notes, in a random order.
+std::vector<Step> shuffledSteps(int partials, int notes, std::mt19937 &random)
+{
+    std::vector<Step> steps(size_t(partials), Step::partialReturn);
+    steps.insert(steps.end(), size_t(notes), Step::note);
+    std::shuffle(steps.begin(), steps.end(), random);
+    return steps;
+}
+
+// A store and a sweeper checking what it stores into its faults.
+class SaleSweep : public ::testing::Test
+{
+protected:
+    SalesStore s;
+    RestChecks::Faults faults;
+    SaleSweeper sweep{s, faults};
+};
+
 } // namespace
 
-TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
+TEST_F(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
 {
-    SalesStore s;
     s.signIn(true);
     const int histories = RestChecks::sweepSize(300);
     std::mt19937 random(RestChecks::sweepSeed(64001));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const auto cents = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random) / 100.0; };
 
-    RestChecks::Faults faults;
-    SaleSweeper sweep(s, faults);
     for (int n = 0; n < histories; ++n) {
         QList<SellItem> lines;
         for (int i = 1 + pick(4); i > 0; --i) {
@@ -480,22 +497,10 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         std::vector<qint64> kept = RestChecks::thousandthsOf(*sold);
 
         // Up to three partial returns and up to three notes, in a random order.
-        std::vector<int> steps;
-        for (int i = pick(4); i > 0; --i)
-            steps.push_back(0);
-        for (int i = pick(4); i > 0; --i)
-            steps.push_back(1);
-        std::shuffle(steps.begin(), steps.end(), random);
-        for (const int step : steps) {
-            if (step == 0) {
-                SaleSweeper::Asked back;
-                for (qsizetype i = 0; i < sold->items.size(); ++i)
-                    if (kept[size_t(i)] >= 2 && pick(2))
-                        back[i] = 1 + pick(int(kept[size_t(i)] - 1));
-                if (back.empty() || !sweep.returnPart(*sold, back))
-                    continue;
-                for (const auto &[i, qty] : back)
-                    kept[size_t(i)] -= qty;
+        const int partials = pick(4);
+        for (const Step step : shuffledSteps(partials, pick(4), random)) {
+            if (step == Step::partialReturn) {
+                RestChecks::returnOnePart(sweep, *sold, kept, pick, [&] { return pick(2) != 0; });
                 continue;
             }
             const qsizetype i = pick(int(sold->items.size()));
@@ -536,11 +541,8 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
 // 0.02), two of them back one by one (0.01 of discount each). The rest's unit comes to a
 // discount of exactly half a cent (0.01 by the one rounding) while none is left: it gives
 // back none, and its lines, its rounding line among them, still add up to it.
-TEST(SaleSweep, TheRestThatGivesBackNoDiscountAddsUp)
+TEST_F(SaleSweep, TheRestThatGivesBackNoDiscountAddsUp)
 {
-    SalesStore s;
-    RestChecks::Faults faults;
-    SaleSweeper sweep(s, faults);
     SellItem line = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 3, 1, 0, 0.005);
     line.name = line.nameEn.emplace(QStringLiteral("L0"));
     const std::optional<Sell> sold = sweep.sell({line}, QStringLiteral("Cash"));
@@ -563,11 +565,8 @@ TEST(SaleSweep, TheRestThatGivesBackNoDiscountAddsUp)
 // all of it). What the unit still comes to is exactly half a cent (0.004347826 + 0.000652174)
 // while nothing is left: the rest gives back 0.00, and its lines, its rounding line among
 // them, add up to that.
-TEST(SaleSweep, TheRestOfHalfACentAfterACreditOfEverythingAddsUp)
+TEST_F(SaleSweep, TheRestOfHalfACentAfterACreditOfEverythingAddsUp)
 {
-    SalesStore s;
-    RestChecks::Faults faults;
-    SaleSweeper sweep(s, faults);
     SellItem line = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 0);
     line.setPriceWithTax(0.58, 15);
     line.name = line.nameEn.emplace(QStringLiteral("L0"));
@@ -586,16 +585,13 @@ TEST(SaleSweep, TheRestOfHalfACentAfterACreditOfEverythingAddsUp)
 // Long sales of small prices: 200 to 500 lines at 0.01 to 0.05 in half cents, untaxed or
 // at 15 % on half cents, in thousandths and whole units, a few with a discount; partial
 // returns of many lines and notes over many products first, then the rest.
-TEST(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
+TEST_F(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
 {
-    SalesStore s;
     s.signIn(true);
     const int histories = RestChecks::longSweepSize(3);
     std::mt19937 random(RestChecks::sweepSeed(64011));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
-    RestChecks::Faults faults;
-    SaleSweeper sweep(s, faults);
     for (int n = 0; n < histories; ++n) {
         QList<SellItem> lines;
         for (int i = 200 + pick(301); i > 0; --i) {
@@ -616,22 +612,10 @@ TEST(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
             continue;
         std::vector<qint64> kept = RestChecks::thousandthsOf(*sold);
 
-        std::vector<int> steps;
-        for (int i = 1 + pick(3); i > 0; --i)
-            steps.push_back(0);
-        for (int i = 1 + pick(3); i > 0; --i)
-            steps.push_back(1);
-        std::shuffle(steps.begin(), steps.end(), random);
-        for (const int step : steps) {
-            if (step == 0) {
-                SaleSweeper::Asked back;
-                for (qsizetype i = 0; i < sold->items.size(); ++i)
-                    if (kept[size_t(i)] >= 2 && pick(3) == 0)
-                        back[i] = 1 + pick(int(kept[size_t(i)] - 1));
-                if (back.empty() || !sweep.returnPart(*sold, back))
-                    continue;
-                for (const auto &[i, qty] : back)
-                    kept[size_t(i)] -= qty;
+        const int partials = 1 + pick(3);
+        for (const Step step : shuffledSteps(partials, 1 + pick(3), random)) {
+            if (step == Step::partialReturn) {
+                RestChecks::returnOnePart(sweep, *sold, kept, pick, [&] { return pick(3) == 0; });
                 continue;
             }
             // A note over a tenth of the products kept: half a cent or a cent a unit, now
