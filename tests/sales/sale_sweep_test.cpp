@@ -496,7 +496,8 @@ TEST_F(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
             continue;
         std::vector<qint64> kept = RestChecks::thousandthsOf(*sold);
 
-        // Up to three partial returns and up to three notes, in a random order.
+        // Up to three partial returns and up to three notes, in a random order (the
+        // partial returns drawn first: a call's arguments are drawn in no fixed order).
         const int partials = pick(4);
         for (const Step step : shuffledSteps(partials, pick(4), random)) {
             if (step == Step::partialReturn) {
