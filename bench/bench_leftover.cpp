@@ -39,6 +39,37 @@ QString idOf(const char *kind, int i)
     return QStringLiteral("%1%2").arg(QString::fromLatin1(kind)).arg(i, 6, 10, QLatin1Char('0'));
 }
 
+// A cash sale or purchase with no lines yet.
+template <typename Document> Document cashDocument(const char *id)
+{
+    Document document;
+    document.id = QString::fromLatin1(id);
+    document.type = QStringLiteral("Cash");
+    document.createdAt = QDateTime::currentDateTime();
+    return document;
+}
+
+// Line `i` of a sale or purchase: an item and unit of its own, `qty` units.
+template <typename Line> Line numberedLine(int i, double qty)
+{
+    Line line;
+    line.id = idOf("line", i);
+    line.item = idOf("item", i);
+    line.unit = idOf("unit", i);
+    line.name = line.item;
+    line.qty = qty;
+    return line;
+}
+
+// A partial return's line: four tenths of the line (a thousandth at least), named by content.
+template <typename Line> Line returnedPart(const Line &line)
+{
+    Line part = line;
+    part.id.reset();
+    part.qty = std::max(0.001, std::round(line.qty * 400) / 1000.0);
+    return part;
+}
+
 void stampSale(Sell &document)
 {
     const SellItemList::Header h = SellItemList::header(document.items);
@@ -51,17 +82,9 @@ void stampSale(Sell &document)
 std::pair<Sell, std::vector<Sell>> saleHistory(int count, bool discounted, unsigned seed)
 {
     std::mt19937 random(seed);
-    Sell sale;
-    sale.id = QStringLiteral("sale");
-    sale.type = QStringLiteral("Cash");
-    sale.createdAt = QDateTime::currentDateTime();
+    Sell sale = cashDocument<Sell>("sale");
     for (int i = 0; i < count; ++i) {
-        SellItem line;
-        line.id = idOf("line", i);
-        line.item = idOf("item", i);
-        line.unit = idOf("unit", i);
-        line.name = line.item;
-        line.qty = quantity(random);
+        SellItem line = numberedLine<SellItem>(i, quantity(random));
         line.price = discounted ? std::uniform_int_distribution<int>(100, 5000)(random) / 100.0 : cheapPrice(random);
         line.tax = line.price * 0.15;
         if (discounted)
@@ -79,10 +102,7 @@ std::pair<Sell, std::vector<Sell>> saleHistory(int count, bool discounted, unsig
     for (const SellItem &sold : sale.items) {
         const int pick = std::uniform_int_distribution<int>(0, 9)(random);
         if (pick < 3) {
-            SellItem line = sold;
-            line.id.reset();
-            line.qty = std::max(0.001, std::round(sold.qty * 400) / 1000.0);
-            back.items.append(line);
+            back.items.append(returnedPart(sold));
         } else if (pick < 5) {
             SellItem line = sold;
             line.id.reset();
@@ -107,17 +127,9 @@ std::pair<Sell, std::vector<Sell>> saleHistory(int count, bool discounted, unsig
 std::pair<Buy, std::vector<Buy>> purchaseHistory(int count, unsigned seed)
 {
     std::mt19937 random(seed);
-    Buy purchase;
-    purchase.id = QStringLiteral("purchase");
-    purchase.type = QStringLiteral("Cash");
-    purchase.createdAt = QDateTime::currentDateTime();
+    Buy purchase = cashDocument<Buy>("purchase");
     for (int i = 0; i < count; ++i) {
-        BuyItem line;
-        line.id = idOf("line", i);
-        line.item = idOf("item", i);
-        line.unit = idOf("unit", i);
-        line.name = line.item;
-        line.qty = quantity(random);
+        BuyItem line = numberedLine<BuyItem>(i, quantity(random));
         line.price = cheapPrice(random);
         line.tax = line.price * 0.15;
         purchase.items.append(line);
@@ -132,12 +144,8 @@ std::pair<Buy, std::vector<Buy>> purchaseHistory(int count, unsigned seed)
     back.type = QStringLiteral("Return");
     back.createdAt = purchase.createdAt;
     for (const BuyItem &bought : purchase.items)
-        if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
-            BuyItem line = bought;
-            line.id.reset();
-            line.qty = std::max(0.001, std::round(bought.qty * 400) / 1000.0);
-            back.items.append(line);
-        }
+        if (std::uniform_int_distribution<int>(0, 2)(random) == 0)
+            back.items.append(returnedPart(bought));
     const BuyItemList::Header r = BuyItemList::header(back.items, purchase.discount / 3, back.type);
     back.total = -r.total;
     back.tax = -r.tax;

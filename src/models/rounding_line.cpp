@@ -24,13 +24,24 @@ FineAmount::Fine missed(FineAmount::Fine own, Money::Cents header)
     return FineAmount::cents(own) == header ? 0 : FineAmount::ofCents(header) - own;
 }
 
-SellItem saleLine(const Differences &d)
+namespace {
+
+// One unit of the rounding service, its figures left for the document's kind.
+template <typename Line> Line oneRounding()
 {
-    SellItem line;
+    Line line;
     line.item = kItemId;
     line.name = QString::fromUtf8(kName);
     line.nameEn = QString::fromLatin1(kNameEn);
     line.qty = 1;
+    return line;
+}
+
+} // namespace
+
+SellItem saleLine(const Differences &d)
+{
+    SellItem line = oneRounding<SellItem>();
     // Net (value less tax) is price less discount; the figures read them as they stand.
     line.discount = FineAmount::toDouble(d.discount);
     line.tax = FineAmount::toDouble(d.tax);
@@ -40,11 +51,7 @@ SellItem saleLine(const Differences &d)
 
 BuyItem purchaseLine(const Differences &d)
 {
-    BuyItem line;
-    line.item = kItemId;
-    line.name = QString::fromUtf8(kName);
-    line.nameEn = QString::fromLatin1(kNameEn);
-    line.qty = 1;
+    BuyItem line = oneRounding<BuyItem>();
     line.tax = FineAmount::toDouble(d.tax);
     line.price = FineAmount::toDouble(d.value - d.tax);
     return line;

@@ -31,6 +31,31 @@ namespace {
 
 using namespace ImportSteps;
 
+// The small catalog imported before the file a case reads (under the name first.qpos).
+ImportResult importFirst(CatalogFileStore &s)
+{
+    return s.import(ConflictResolution::skip, fileOf(s, smallTables(), QStringLiteral("first.qpos")));
+}
+
+// What the small catalog, changed by `spoil`, imports under `rule`.
+ImportResult importSpoilt(CatalogFileStore &s, ConflictResolution rule, const std::function<void(Json &)> &spoil)
+{
+    Json tables = smallTables();
+    spoil(tables);
+    return s.import(rule, fileOf(s, tables));
+}
+
+// The stored Water and its unit variations, to see an import leave them as they were.
+Json storedWater(CatalogFileStore &s)
+{
+    return s.db().query("SELECT * FROM items WHERE name = 'Water'");
+}
+
+Json storedWaterUnits(CatalogFileStore &s)
+{
+    return s.db().query("SELECT * FROM item_units WHERE item IN (SELECT id FROM items WHERE name = 'Water') ORDER BY id");
+}
+
 // A tax rate outside 0-100, a price below 0 and an amount beyond the program's limit are
 // refused with their reason, in the interface's language; the row is not written and the
 // other rows are.
@@ -67,9 +92,7 @@ TEST(CatalogImport, TaxRatesPricesAndAmountsOutOfBoundsAreRefused)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CatalogFileStore s;
-        Json tables = smallTables();
-        c.spoil(tables);
-        const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+        const ImportResult r = importSpoilt(s, ConflictResolution::skip, c.spoil);
         ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
         EXPECT_EQ(r.errors, c.error.isEmpty() ? QStringList() : QStringList{c.error});
         EXPECT_EQ((std::array<qint64, 2>{s.rows("items"), s.rows("item_units")}), c.written);
@@ -136,10 +159,8 @@ TEST(CatalogImport, ThePrimaryUnitIsOneOfTheItemsOwnVariations)
         SCOPED_TRACE(c.name);
         CatalogFileStore s;
         if (c.resolution == ConflictResolution::replace)
-            ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables(), QStringLiteral("first.qpos"))).isSuccess);
-        Json tables = smallTables();
-        c.change(tables);
-        const ImportResult r = s.import(c.resolution, fileOf(s, tables));
+            ASSERT_TRUE(importFirst(s).isSuccess);
+        const ImportResult r = importSpoilt(s, c.resolution, c.change);
         ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
         EXPECT_EQ(r.errors, c.errors);
         const auto primaryBarcode = [&](const char *item) {
@@ -217,15 +238,12 @@ TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
         SCOPED_TRACE(c.name);
         CatalogFileStore s;
         if (c.storedFirst) {
-            ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables(), QStringLiteral("first.qpos"))).isSuccess);
+            ASSERT_TRUE(importFirst(s).isSuccess);
             s.clearQueue();
         }
-        const Json waterBefore = s.db().query("SELECT * FROM items WHERE name = 'Water'");
-        const Json waterUnitsBefore = s.db().query("SELECT * FROM item_units WHERE item IN (SELECT id FROM items "
-                                                   "WHERE name = 'Water') ORDER BY id");
-        Json tables = smallTables();
-        c.spoil(tables);
-        const ImportResult r = s.import(c.rule, fileOf(s, tables));
+        const Json waterBefore = storedWater(s);
+        const Json waterUnitsBefore = storedWaterUnits(s);
+        const ImportResult r = importSpoilt(s, c.rule, c.spoil);
         ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
         ASSERT_EQ(size_t(r.errors.size()), c.errorStarts.size()) << r.errors.join(QLatin1Char('\n')).toStdString();
         for (size_t i = 0; i < c.errorStarts.size(); ++i) {
@@ -240,19 +258,15 @@ TEST(CatalogImport, AnItemWhoseEveryUnitIsRefusedIsRefusedWhole)
                   0);
         EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items'"), c.items);
         if (c.rule == ConflictResolution::replace) {
-            EXPECT_EQ(s.db().query("SELECT * FROM items WHERE name = 'Water'"), waterBefore);
-            EXPECT_EQ(s.db().query("SELECT * FROM item_units WHERE item IN (SELECT id FROM items WHERE name = 'Water') "
-                                   "ORDER BY id"),
-                      waterUnitsBefore);
+            EXPECT_EQ(storedWater(s), waterBefore);
+            EXPECT_EQ(storedWaterUnits(s), waterUnitsBefore);
         }
     }
 
     // In Arabic the refusal reads Arabic.
     Language::setCurrent(QStringLiteral("ar"));
     CatalogFileStore s;
-    Json tables = smallTables();
-    waterRefused(tables);
-    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+    const ImportResult r = importSpoilt(s, ConflictResolution::skip, waterRefused);
     Language::setCurrent(QStringLiteral("en"));
     ASSERT_EQ(r.errors.size(), 3);
     EXPECT_TRUE(r.errors[2].endsWith(QStringLiteral(": تعذر حفظ كل وحداته، والمنتج بلا وحدة لا يُباع ولا يُمسح: لم يُستورد")))
@@ -321,23 +335,18 @@ TEST(CatalogImport, AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole)
         SCOPED_TRACE(c.name);
         CatalogFileStore s;
         if (c.rule == ConflictResolution::replace) {
-            ASSERT_TRUE(s.import(ConflictResolution::skip, fileOf(s, smallTables(), QStringLiteral("first.qpos"))).isSuccess);
+            ASSERT_TRUE(importFirst(s).isSuccess);
             s.clearQueue();
         }
-        const Json waterBefore = s.db().query("SELECT * FROM items WHERE name = 'Water'");
-        const Json waterUnitsBefore = s.db().query("SELECT * FROM item_units WHERE item IN (SELECT id FROM items "
-                                                   "WHERE name = 'Water') ORDER BY id");
-        Json tables = smallTables();
-        c.spoil(tables);
-        const ImportResult r = s.import(c.rule, fileOf(s, tables));
+        const Json waterBefore = storedWater(s);
+        const Json waterUnitsBefore = storedWaterUnits(s);
+        const ImportResult r = importSpoilt(s, c.rule, c.spoil);
         ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
         EXPECT_EQ(r.errors, c.errors) << r.errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(r.itemsImported, c.items);
         // The stored Water is as it was (none, or the one imported before).
-        EXPECT_EQ(s.db().query("SELECT * FROM items WHERE name = 'Water'"), waterBefore);
-        EXPECT_EQ(s.db().query("SELECT * FROM item_units WHERE item IN (SELECT id FROM items WHERE name = 'Water') "
-                               "ORDER BY id"),
-                  waterUnitsBefore);
+        EXPECT_EQ(storedWater(s), waterBefore);
+        EXPECT_EQ(storedWaterUnits(s), waterUnitsBefore);
         EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE item NOT IN (SELECT id FROM items)"), 0);
         EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items i JOIN item_units u ON u.id = i.unit WHERE u.qty != 1"), 0);
         EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items'"), c.items);

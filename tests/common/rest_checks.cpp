@@ -133,6 +133,46 @@ std::string linesMissKind(const std::vector<HeaderFigure> &figures)
 }
 
 
+void checkQuantitiesAsked(Faults &faults, const std::string &document, const std::map<std::string, qint64> &expected,
+                          const std::map<std::string, qint64> &taken, const std::function<std::string()> &historyText)
+{
+    faults.check(taken == expected, "a return of other quantities than asked", [&] {
+        std::string text = document + ": asked";
+        for (const auto &[content, qty] : expected)
+            text += " " + std::to_string(qty) + " × " + content;
+        text += "; stored";
+        for (const auto &[content, qty] : taken)
+            text += " " + std::to_string(qty) + " × " + content;
+        return text + historyText();
+    });
+}
+
+bool refusedAsBeyond(const std::string &said, const char *beyondWhatIsLeft)
+{
+    const bool beyond = said.find("roundings of its documents") != std::string::npos
+                        || said.find(beyondWhatIsLeft) != std::string::npos;
+    const bool wrongStep = said.find("above its current price") != std::string::npos
+                           || said.find(" comes to ") != std::string::npos
+                           || said.find("exceeds original quantity") != std::string::npos
+                           || said.find("exceeds the quantity") != std::string::npos;
+    return beyond && !wrongStep;
+}
+
+void checkMovements(Faults &faults, const std::vector<StockMovement> &movements)
+{
+    for (const StockMovement &m : movements)
+        checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
+}
+
+void checkEnded(Faults &faults, const std::string &history, bool anythingLeft,
+                const std::vector<std::pair<QString, double>> &stocksBefore,
+                const std::function<double(const QString &)> &stockOf)
+{
+    faults.check(!anythingLeft, "a unit left after the return of the rest", [&] { return history; });
+    checkStocksCameBack(faults, history, stocksBefore, stockOf);
+}
+
+
 std::string PlanTimes::text() const
 {
     if (m_times.empty())

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "models/rounding_line.h"
+#include "models/stock_movement.h"
 #include "utils/fine_amount.h"
 #include "utils/money.h"
 
 #include <QList>
+#include <algorithm>
 #include <QString>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // What the sweeps of random sale and purchase histories check on every document they
@@ -55,6 +58,98 @@ double randomUnitFigure(std::mt19937 &random);
 // as the purchase screen makes it when a price is typed over a line: 0.15 at 15 % is
 // 0.0225, 3.55 is 0.5325, on half cents.
 double typedTax(double price, int rateSteps);
+
+// Two lines or more of the document are one product (item, unit and names).
+template <typename Document> bool sharesItsProduct(const Document &d, qsizetype line)
+{
+    const auto &it = d.items[line];
+    return std::count_if(d.items.begin(), d.items.end(), [&](const auto &l) {
+               return l.item == it.item && l.unit == it.unit && l.name == it.name;
+           }) > 1;
+}
+
+// The lines of a partial return of so many thousandths of the document's lines (by
+// index): each named by its content, or by its id (as the return dialog names it) where
+// another line of the document is the same product.
+template <typename Document, typename Asked> auto linesAsked(const Document &d, const Asked &asked)
+{
+    std::remove_cvref_t<decltype(d.items)> back;
+    for (const auto &[i, qty] : asked) {
+        auto named = d.items[i];
+        if (!sharesItsProduct(d, i))
+            named.id.reset();
+        named.qty = FineAmount::quantity(qty);
+        back.append(named);
+    }
+    return back;
+}
+
+// What each line of the document holds, in thousandths.
+template <typename Document> std::vector<qint64> thousandthsOf(const Document &d)
+{
+    std::vector<qint64> kept;
+    for (const auto &line : d.items)
+        kept.push_back(FineAmount::thousandths(line.qty));
+    return kept;
+}
+
+// One partial return through the sweeper: part of what is left of each line `kept` (two
+// thousandths or more) where `takes()`; `kept` lessened by what came back once stored.
+template <typename Sweeper, typename Document, typename Pick, typename Takes>
+void returnOnePart(Sweeper &sweep, const Document &d, std::vector<qint64> &kept, Pick pick, Takes takes)
+{
+    typename Sweeper::Asked back;
+    for (qsizetype i = 0; i < d.items.size(); ++i)
+        if (kept[size_t(i)] >= 2 && takes())
+            back[i] = 1 + pick(int(kept[size_t(i)] - 1));
+    if (back.empty() || !sweep.returnPart(d, back))
+        return;
+    for (const auto &[i, qty] : back)
+        kept[size_t(i)] -= qty;
+}
+
+// A document for an example: its type, number and header, then its lines.
+template <typename Document, typename LineText> std::string documentText(const Document &d, LineText lineText)
+{
+    std::string text = d.type.toStdString() + " " + d.invoiceNo.toStdString() + " header " + sweptPrecise(d.total)
+                       + " / " + sweptPrecise(d.tax) + " / " + sweptPrecise(d.discount);
+    for (const auto &l : d.items)
+        text += "\n    " + lineText(l);
+    return text;
+}
+
+// The rest as stored gives back what its plan (worked out outside the store) settled, in
+// as many lines. `owner`: "sale 12" or "purchase 12", for the example.
+template <typename Plan, typename Document, typename DocumentText>
+void checkRestAsPlanned(Faults &faults, const std::string &owner, const Plan &plan, const Document &rest,
+                        DocumentText documentText)
+{
+    faults.check(Money::cents(-rest.total) == plan.settlement.refund.value
+                     && Money::cents(-rest.tax) == plan.settlement.refund.tax
+                     && Money::cents(-rest.discount) == plan.settlement.refund.discount
+                     && rest.items.size() == plan.lines.size(),
+                 "a rest stored otherwise than it was planned", [&] {
+                     return owner + ": planned " + Money::text(plan.settlement.refund.value).toStdString() + " / "
+                            + Money::text(plan.settlement.refund.tax).toStdString() + " / "
+                            + Money::text(plan.settlement.refund.discount).toStdString() + " in "
+                            + std::to_string(plan.lines.size()) + " lines; stored " + documentText(rest);
+                 });
+}
+
+// A return took the quantities asked of each content (thousandths by a line's content).
+void checkQuantitiesAsked(Faults &faults, const std::string &document, const std::map<std::string, qint64> &expected,
+                          const std::map<std::string, qint64> &taken, const std::function<std::string()> &historyText);
+// A refused step is a fault of the stored documents where it was refused for a rounding
+// beyond its bound or as beyond what is left (`beyondWhatIsLeft`, the refusal's words),
+// unless it was refused for what it asks as well (a credit above a unit's price, a step
+// worth nothing, more than a line holds): then the step itself was wrong.
+bool refusedAsBeyond(const std::string &said, const char *beyondWhatIsLeft);
+// Every stock movement of the store is a whole number of thousandths.
+void checkMovements(Faults &faults, const std::vector<StockMovement> &movements);
+// Once everything came back: no unit left, and each item's stock what it was before.
+void checkEnded(Faults &faults, const std::string &history, bool anythingLeft,
+                const std::vector<std::pair<QString, double>> &stocksBefore,
+                const std::function<double(const QString &)> &stockOf);
 
 // What one document of a history charged (a sale, a purchase, a debit note: above 0) or
 // gave back (a return, a credit note: below 0), in cents, in the order they were stored:

@@ -62,11 +62,7 @@ std::string boughtLineText(const BuyItem &l)
 
 std::string purchaseDocumentText(const Buy &d)
 {
-    std::string text = d.type.toStdString() + " " + d.invoiceNo.toStdString() + " header " + sweptPrecise(d.total)
-                       + " / " + sweptPrecise(d.tax) + " / " + sweptPrecise(d.discount);
-    for (const BuyItem &l : d.items)
-        text += "\n    " + boughtLineText(l);
-    return text;
+    return RestChecks::documentText(d, boughtLineText);
 }
 
 // The returns of a purchase in the order they were stored (the helper gives them newest
@@ -135,15 +131,6 @@ std::string boughtContent(const BuyItem &l)
     return l.item.toStdString() + " " + l.unit.toStdString() + " " + l.name.toStdString() + figures;
 }
 
-// Two lines or more of the purchase are one product (item, unit and names).
-bool sharesItsBoughtProduct(const Buy &purchase, qsizetype line)
-{
-    const BuyItem &it = purchase.items[line];
-    return std::count_if(purchase.items.begin(), purchase.items.end(), [&](const BuyItem &l) {
-               return l.item == it.item && l.unit == it.unit && l.name == it.name;
-           }) > 1;
-}
-
 struct BoughtUnit
 {
     const QString &item, &unit;
@@ -198,15 +185,7 @@ public:
     // line of the purchase is the same product.
     bool returnPart(const Buy &bought, const Asked &asked)
     {
-        QList<BuyItem> back;
-        for (const auto &[i, qty] : asked) {
-            BuyItem named = bought.items[i];
-            if (!sharesItsBoughtProduct(bought, i))
-                named.id.reset();
-            named.qty = FineAmount::quantity(qty);
-            back.append(named);
-        }
-        return storeReturn(bought, false, back, asked, false).has_value();
+        return storeReturn(bought, false, RestChecks::linesAsked(bought, asked), asked, false).has_value();
     }
 
     // The return of the rest, named line by line (or the whole purchase where nothing
@@ -223,7 +202,7 @@ public:
                 if (const qint64 l = remains.lines()[i].left(); l > 0) {
                     left[qsizetype(i)] = l;
                     named.append(remains.boughtLine(qsizetype(i), FineAmount::quantity(l)));
-                    if (sharesItsBoughtProduct(bought, qsizetype(i)))
+                    if (RestChecks::sharesItsProduct(bought, qsizetype(i)))
                         named.back().id = bought.items[qsizetype(i)].id;
                 }
         }
@@ -237,17 +216,8 @@ public:
         const std::optional<Buy> rest = storeReturn(bought, whole, whole ? QList<BuyItem>() : named, left, true);
         if (!rest)
             return std::nullopt;
-        m_faults.check(Money::cents(-rest->total) == plan.settlement.refund.value
-                           && Money::cents(-rest->tax) == plan.settlement.refund.tax
-                           && Money::cents(-rest->discount) == plan.settlement.refund.discount
-                           && rest->items.size() == plan.lines.size(),
-                       "a rest stored otherwise than it was planned", [&] {
-                           return "purchase " + bought.invoiceNo.toStdString() + ": planned "
-                                  + Money::text(plan.settlement.refund.value).toStdString() + " / "
-                                  + Money::text(plan.settlement.refund.tax).toStdString() + " / "
-                                  + Money::text(plan.settlement.refund.discount).toStdString() + " in "
-                                  + std::to_string(plan.lines.size()) + " lines; stored " + purchaseDocumentText(*rest);
-                       });
+        RestChecks::checkRestAsPlanned(m_faults, "purchase " + bought.invoiceNo.toStdString(), plan, *rest,
+                                       purchaseDocumentText);
         if (std::any_of(rest->items.begin(), rest->items.end(), [](const BuyItem &l) { return l.isRounding(); }))
             ++restsWithRounding;
         ++rests;
@@ -284,8 +254,8 @@ public:
         if (!ended)
             return;
         const PurchaseRemains after(bought, storedReturns(m_s, bought));
-        m_faults.check(!after.anythingLeft(), "a unit left after the return of the rest", [&] { return history; });
-        RestChecks::checkStocksCameBack(m_faults, history, stocksBefore, [&](const QString &item) { return m_s.stock(item); });
+        RestChecks::checkEnded(m_faults, history, after.anythingLeft(), stocksBefore,
+                               [&](const QString &item) { return m_s.stock(item); });
     }
 
     std::string summary() const
@@ -349,15 +319,7 @@ private:
                 return name + ": stored " + boughtLineText(line) + ", bought:" + was + purchaseHistoryText(m_s, bought);
             });
         }
-        m_faults.check(taken == expected, "a return of other quantities than asked", [&] {
-            std::string text = name + ": asked";
-            for (const auto &[content, qty] : expected)
-                text += " " + std::to_string(qty) + " × " + content;
-            text += "; stored";
-            for (const auto &[content, qty] : taken)
-                text += " " + std::to_string(qty) + " × " + content;
-            return text + purchaseHistoryText(m_s, bought);
-        });
+        RestChecks::checkQuantitiesAsked(m_faults, name, expected, taken, [&] { return purchaseHistoryText(m_s, bought); });
         const Money::Cents largest = RestChecks::checkRoundingLines(
             m_faults, name, back->items, 1, RestChecks::withOneMore(before.history(), before.held(), keptOf(before)),
             purchaseRounding);
@@ -373,15 +335,7 @@ private:
     void refused(const std::string &said, const Buy &bought, const char *what, RestChecks::Refusals &into)
     {
         into.add(said);
-        const bool beyond = said.find("roundings of its documents") != std::string::npos
-                            || said.find("would exceed original purchase") != std::string::npos;
-        // Refused for what it asks as well (a credit above a unit's price, a step worth
-        // nothing): the step itself was wrong.
-        const bool wrongStep = said.find("above its current price") != std::string::npos
-                               || said.find(" comes to ") != std::string::npos
-                               || said.find("exceeds original quantity") != std::string::npos
-                               || said.find("exceeds the quantity") != std::string::npos;
-        if (!beyond || wrongStep)
+        if (!RestChecks::refusedAsBeyond(said, "would exceed original purchase"))
             return;
         ++beyondBound;
         m_faults.check(false, "a return refused as beyond its bound or what is left", [&] {
@@ -403,29 +357,27 @@ std::vector<std::pair<QString, double>> boughtStocks(PurchaseStore &s)
 template <typename Pick>
 void returnParts(PurchaseSweeper &sweep, const Buy &bought, std::vector<qint64> &kept, int most, int oneIn, Pick pick)
 {
-    for (int step = most; step > 0; --step) {
-        PurchaseSweeper::Asked back;
-        for (qsizetype i = 0; i < bought.items.size(); ++i)
-            if (kept[size_t(i)] >= 2 && pick(oneIn) == 0)
-                back[i] = 1 + pick(int(kept[size_t(i)] - 1));
-        if (back.empty() || !sweep.returnPart(bought, back))
-            continue;
-        for (const auto &[i, qty] : back)
-            kept[size_t(i)] -= qty;
-    }
+    for (int step = most; step > 0; --step)
+        RestChecks::returnOnePart(sweep, bought, kept, pick, [&] { return pick(oneIn) == 0; });
 }
+
+// A store and a sweeper checking what it stores into its faults.
+class PurchaseSweep : public ::testing::Test
+{
+protected:
+    PurchaseStore s;
+    RestChecks::Faults faults;
+    PurchaseSweeper sweep{s, faults};
+};
 
 } // namespace
 
-TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
+TEST_F(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
 {
-    PurchaseStore s;
     const int histories = RestChecks::sweepSize(300);
     std::mt19937 random(RestChecks::sweepSeed(64003));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     for (int n = 0; n < histories; ++n) {
         QList<BuyItem> lines;
         for (int i = 1 + pick(4); i > 0; --i) {
@@ -451,15 +403,12 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
         const std::optional<Buy> bought = sweep.buy(lines, type, pick(2) ? 1 + pick(20) : 0);
         if (!bought)
             continue;
-        std::vector<qint64> kept;
-        for (const BuyItem &line : bought->items)
-            kept.push_back(FineAmount::thousandths(line.qty));
+        std::vector<qint64> kept = RestChecks::thousandthsOf(*bought);
         returnParts(sweep, *bought, kept, pick(4), 2, pick);
         const std::optional<Buy> rest = sweep.returnRest(*bought, pick(2));
         sweep.close(*bought, rest.has_value(), stocksBefore);
     }
-    for (const StockMovement &m : s.movements())
-        RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
+    RestChecks::checkMovements(faults, s.movements());
     std::cout << "purchase histories " << histories << ": " << sweep.summary() << "\n";
     EXPECT_GT(sweep.documents, histories);
     faults.expectNone(sweep.documents);
@@ -470,11 +419,8 @@ TEST(PurchaseSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack
 // cent of tax is not. The rest (0.072) gives back exactly that, 0.00 and a tax of 0.01,
 // its rounding line carrying the difference: a return whose total is 0.00 is still a
 // return, and its lines add up to it.
-TEST(PurchaseSweep, TheRestThatGivesBackOnlyTaxAddsUp)
+TEST_F(PurchaseSweep, TheRestThatGivesBackOnlyTaxAddsUp)
 {
-    PurchaseStore s;
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     const auto [price, tax] = splitTaxInclusive(0.07, 15);
     const std::optional<Buy> bought =
         sweep.buy({PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0.779, price, tax)}, QStringLiteral("E-Payment"), 0);
@@ -497,11 +443,8 @@ TEST(PurchaseSweep, TheRestThatGivesBackOnlyTaxAddsUp)
 // by the one rounding: the whole purchase). The rest's thousandth comes to exactly half a
 // cent while nothing is left: it gives back 0.00, and its lines, its rounding line among
 // them, add up to that.
-TEST(PurchaseSweep, TheRestOfHalfACentWhenNothingIsLeftAddsUp)
+TEST_F(PurchaseSweep, TheRestOfHalfACentWhenNothingIsLeftAddsUp)
 {
-    PurchaseStore s;
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     const std::optional<Buy> bought =
         sweep.buy({PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 0.002, 5)}, QStringLiteral("Cash"), 0);
     ASSERT_TRUE(bought);
@@ -520,11 +463,8 @@ TEST(PurchaseSweep, TheRestOfHalfACentWhenNothingIsLeftAddsUp)
 // the discount. A return of 0.574 and 0.020 (not all that is left) takes a discount share
 // of 0.0046, 0.00 to the cent, and comes to 0.035: it gives back the 0.02 left, its
 // rounding line carrying the rest, and is not refused for the cents its share rounds off.
-TEST(PurchaseSweep, APartialReturnWhoseDiscountShareRoundsAwayIsCappedNotRefused)
+TEST_F(PurchaseSweep, APartialReturnWhoseDiscountShareRoundsAwayIsCappedNotRefused)
 {
-    PurchaseStore s;
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     QList<BuyItem> lines = {PurchaseStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1.146, 0.03, 0.0045),
                             PurchaseStore::line(kJuice, kCan, QStringLiteral("Can"), 0.6, 0.76)};
     lines[0].name = lines[0].nameEn.emplace(QStringLiteral("L0"));
@@ -542,15 +482,12 @@ TEST(PurchaseSweep, APartialReturnWhoseDiscountShareRoundsAwayIsCappedNotRefused
 // Long purchases of small prices: 200 to 500 lines at 0.01 to 0.05 in half cents,
 // untaxed or at 15 % on half cents, in thousandths and whole units, with a discount on
 // the purchase; partial returns of many lines first, then the rest.
-TEST(PurchaseSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
+TEST_F(PurchaseSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
 {
-    PurchaseStore s;
     const int histories = RestChecks::longSweepSize(3);
     std::mt19937 random(RestChecks::sweepSeed(64013));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
-    RestChecks::Faults faults;
-    PurchaseSweeper sweep(s, faults);
     for (int n = 0; n < histories; ++n) {
         QList<BuyItem> lines;
         for (int i = 200 + pick(301); i > 0; --i) {
@@ -567,15 +504,12 @@ TEST(PurchaseSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
         const std::optional<Buy> bought = sweep.buy(lines, QString::fromLatin1(kBoughtTypes[pick(4)]), pick(4) ? 1 + pick(20) : 0);
         if (!bought)
             continue;
-        std::vector<qint64> kept;
-        for (const BuyItem &line : bought->items)
-            kept.push_back(FineAmount::thousandths(line.qty));
+        std::vector<qint64> kept = RestChecks::thousandthsOf(*bought);
         returnParts(sweep, *bought, kept, 1 + pick(3), 3, pick);
         const std::optional<Buy> rest = sweep.returnRest(*bought, pick(2));
         sweep.close(*bought, rest.has_value(), stocksBefore);
     }
-    for (const StockMovement &m : s.movements())
-        RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
+    RestChecks::checkMovements(faults, s.movements());
     std::cout << "long purchase histories " << histories << ": " << sweep.summary() << "\n";
     EXPECT_GE(sweep.rests, histories);
     faults.expectNone(sweep.documents);

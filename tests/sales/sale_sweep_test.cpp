@@ -65,11 +65,7 @@ std::string soldLineText(const SellItem &l)
 
 std::string saleDocumentText(const Sell &d)
 {
-    std::string text = d.type.toStdString() + " " + d.invoiceNo.toStdString() + " header " + sweptPrecise(d.total)
-                       + " / " + sweptPrecise(d.tax) + " / " + sweptPrecise(d.discount);
-    for (const SellItem &l : d.items)
-        text += "\n    " + soldLineText(l);
-    return text;
+    return RestChecks::documentText(d, soldLineText);
 }
 
 // The history so far, for an example: the sale and every document stored against it.
@@ -129,14 +125,6 @@ std::string soldContent(const SellItem &l)
     return l.item.toStdString() + " " + l.unit.toStdString() + " " + l.name.toStdString() + figures;
 }
 
-// Two lines or more of the sale are one product (item, unit and names).
-bool sharesItsProduct(const Sell &sale, qsizetype line)
-{
-    return std::count_if(sale.items.begin(), sale.items.end(), [&](const SellItem &l) {
-               return l.item == sale.items[line].item && l.unit == sale.items[line].unit && l.name == sale.items[line].name;
-           }) > 1;
-}
-
 struct SweptUnit
 {
     const QString &item, &unit;
@@ -190,15 +178,7 @@ public:
     // line of the sale is the same product.
     bool returnPart(const Sell &sold, const Asked &asked)
     {
-        QList<SellItem> back;
-        for (const auto &[i, qty] : asked) {
-            SellItem named = sold.items[i];
-            if (!sharesItsProduct(sold, i))
-                named.id.reset();
-            named.qty = FineAmount::quantity(qty);
-            back.append(named);
-        }
-        return storeReturn(sold, false, back, asked, false).has_value();
+        return storeReturn(sold, false, RestChecks::linesAsked(sold, asked), asked, false).has_value();
     }
 
     // A credit or debit note of the lines; whether it was stored.
@@ -267,7 +247,7 @@ public:
                 if (const qint64 l = remains.lines()[i].left(); l > 0) {
                     left[qsizetype(i)] = l;
                     named.append(remains.adjustedLine(qsizetype(i), FineAmount::quantity(l)));
-                    if (sharesItsProduct(sold, qsizetype(i)))
+                    if (RestChecks::sharesItsProduct(sold, qsizetype(i)))
                         named.back().id = sold.items[qsizetype(i)].id;
                 }
         }
@@ -281,17 +261,7 @@ public:
         const std::optional<Sell> rest = storeReturn(sold, whole, whole ? QList<SellItem>() : named, left, true);
         if (!rest)
             return std::nullopt;
-        m_faults.check(Money::cents(-rest->total) == plan.settlement.refund.value
-                           && Money::cents(-rest->tax) == plan.settlement.refund.tax
-                           && Money::cents(-rest->discount) == plan.settlement.refund.discount
-                           && rest->items.size() == plan.lines.size(),
-                       "a rest stored otherwise than it was planned", [&] {
-                           return "sale " + sold.invoiceNo.toStdString() + ": planned "
-                                  + Money::text(plan.settlement.refund.value).toStdString() + " / "
-                                  + Money::text(plan.settlement.refund.tax).toStdString() + " / "
-                                  + Money::text(plan.settlement.refund.discount).toStdString() + " in "
-                                  + std::to_string(plan.lines.size()) + " lines; stored " + saleDocumentText(*rest);
-                       });
+        RestChecks::checkRestAsPlanned(m_faults, "sale " + sold.invoiceNo.toStdString(), plan, *rest, saleDocumentText);
         const auto rounding = std::find_if(rest->items.begin(), rest->items.end(), [](const SellItem &l) { return l.isRounding(); });
         if (rounding != rest->items.end())
             ++restsWithRounding;
@@ -333,8 +303,8 @@ public:
         if (!ended)
             return;
         const SaleRemains after(sold, m_s.svc().rows().sales().against(*sold.id));
-        m_faults.check(!after.anythingLeft(), "a unit left after the return of the rest", [&] { return history; });
-        RestChecks::checkStocksCameBack(m_faults, history, stocksBefore, [&](const QString &item) { return m_s.stock(item); });
+        RestChecks::checkEnded(m_faults, history, after.anythingLeft(), stocksBefore,
+                               [&](const QString &item) { return m_s.stock(item); });
     }
 
     std::string summary() const
@@ -403,15 +373,7 @@ private:
                 return name + ": stored " + soldLineText(line) + ", sold lines as left:" + was + saleHistoryText(m_s, sold);
             });
         }
-        m_faults.check(taken == expected, "a return of other quantities than asked", [&] {
-            std::string text = name + ": asked";
-            for (const auto &[content, qty] : expected)
-                text += " " + std::to_string(qty) + " × " + content;
-            text += "; stored";
-            for (const auto &[content, qty] : taken)
-                text += " " + std::to_string(qty) + " × " + content;
-            return text + saleHistoryText(m_s, sold);
-        });
+        RestChecks::checkQuantitiesAsked(m_faults, name, expected, taken, [&] { return saleHistoryText(m_s, sold); });
         const Money::Cents largest = checkRounding(sold, *back, before, -1);
         if (isRest && largest > largestRestRounding) {
             largestRestRounding = largest;
@@ -440,15 +402,7 @@ private:
                  bool ownRate = false)
     {
         into.add(said);
-        const bool beyond = said.find("roundings of its documents") != std::string::npos
-                            || said.find("exceeds what remains") != std::string::npos;
-        // Refused for what it asks as well (a credit above a unit's price, a step worth
-        // nothing): the step itself was wrong.
-        const bool wrongStep = said.find("above its current price") != std::string::npos
-                               || said.find(" comes to ") != std::string::npos
-                               || said.find("exceeds original quantity") != std::string::npos
-                               || said.find("exceeds the quantity") != std::string::npos;
-        if (!beyond || wrongStep)
+        if (!RestChecks::refusedAsBeyond(said, "exceeds what remains"))
             return;
         ++beyondBound;
         m_faults.check(false, std::string("a return or note refused as beyond its bound or what is left")
@@ -483,19 +437,36 @@ SellItem sweptNoteLine(const SellItem &soldLine, double qty, double price)
 
 const char *const kSweptTypes[] = {"Cash", "E-Payment", "Dual", "Delayed"};
 
+enum class Step { partialReturn, note };
+
+// So many partial returns and notes, in a random order.
+std::vector<Step> shuffledSteps(int partials, int notes, std::mt19937 &random)
+{
+    std::vector<Step> steps(size_t(partials), Step::partialReturn);
+    steps.insert(steps.end(), size_t(notes), Step::note);
+    std::shuffle(steps.begin(), steps.end(), random);
+    return steps;
+}
+
+// A store and a sweeper checking what it stores into its faults.
+class SaleSweep : public ::testing::Test
+{
+protected:
+    SalesStore s;
+    RestChecks::Faults faults;
+    SaleSweeper sweep{s, faults};
+};
+
 } // namespace
 
-TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
+TEST_F(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
 {
-    SalesStore s;
     s.signIn(true);
     const int histories = RestChecks::sweepSize(300);
     std::mt19937 random(RestChecks::sweepSeed(64001));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const auto cents = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random) / 100.0; };
 
-    RestChecks::Faults faults;
-    SaleSweeper sweep(s, faults);
     for (int n = 0; n < histories; ++n) {
         QList<SellItem> lines;
         for (int i = 1 + pick(4); i > 0; --i) {
@@ -523,27 +494,14 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         const std::optional<Sell> sold = sweep.sell(lines, QString::fromLatin1(kSweptTypes[pick(4)]));
         if (!sold)
             continue;
-        std::vector<qint64> kept;
-        for (const SellItem &line : sold->items)
-            kept.push_back(FineAmount::thousandths(line.qty));
+        std::vector<qint64> kept = RestChecks::thousandthsOf(*sold);
 
-        // Up to three partial returns and up to three notes, in a random order.
-        std::vector<int> steps;
-        for (int i = pick(4); i > 0; --i)
-            steps.push_back(0);
-        for (int i = pick(4); i > 0; --i)
-            steps.push_back(1);
-        std::shuffle(steps.begin(), steps.end(), random);
-        for (const int step : steps) {
-            if (step == 0) {
-                SaleSweeper::Asked back;
-                for (qsizetype i = 0; i < sold->items.size(); ++i)
-                    if (kept[size_t(i)] >= 2 && pick(2))
-                        back[i] = 1 + pick(int(kept[size_t(i)] - 1));
-                if (back.empty() || !sweep.returnPart(*sold, back))
-                    continue;
-                for (const auto &[i, qty] : back)
-                    kept[size_t(i)] -= qty;
+        // Up to three partial returns and up to three notes, in a random order (the
+        // partial returns drawn first: a call's arguments are drawn in no fixed order).
+        const int partials = pick(4);
+        for (const Step step : shuffledSteps(partials, pick(4), random)) {
+            if (step == Step::partialReturn) {
+                RestChecks::returnOnePart(sweep, *sold, kept, pick, [&] { return pick(2) != 0; });
                 continue;
             }
             const qsizetype i = pick(int(sold->items.size()));
@@ -574,8 +532,7 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
         const std::optional<Sell> rest = sweep.returnRest(*sold, pick(2));
         sweep.close(*sold, rest.has_value(), stocksBefore);
     }
-    for (const StockMovement &m : s.movements())
-        RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
+    RestChecks::checkMovements(faults, s.movements());
     std::cout << "sale histories " << histories << ": " << sweep.summary() << "\n";
     EXPECT_GT(sweep.documents, histories);
     faults.expectNone(sweep.documents);
@@ -585,11 +542,8 @@ TEST(SaleSweep, EveryDocumentAddsUpNoReturnGivesBackMoreAndTheStockComesBack)
 // 0.02), two of them back one by one (0.01 of discount each). The rest's unit comes to a
 // discount of exactly half a cent (0.01 by the one rounding) while none is left: it gives
 // back none, and its lines, its rounding line among them, still add up to it.
-TEST(SaleSweep, TheRestThatGivesBackNoDiscountAddsUp)
+TEST_F(SaleSweep, TheRestThatGivesBackNoDiscountAddsUp)
 {
-    SalesStore s;
-    RestChecks::Faults faults;
-    SaleSweeper sweep(s, faults);
     SellItem line = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 3, 1, 0, 0.005);
     line.name = line.nameEn.emplace(QStringLiteral("L0"));
     const std::optional<Sell> sold = sweep.sell({line}, QStringLiteral("Cash"));
@@ -612,11 +566,8 @@ TEST(SaleSweep, TheRestThatGivesBackNoDiscountAddsUp)
 // all of it). What the unit still comes to is exactly half a cent (0.004347826 + 0.000652174)
 // while nothing is left: the rest gives back 0.00, and its lines, its rounding line among
 // them, add up to that.
-TEST(SaleSweep, TheRestOfHalfACentAfterACreditOfEverythingAddsUp)
+TEST_F(SaleSweep, TheRestOfHalfACentAfterACreditOfEverythingAddsUp)
 {
-    SalesStore s;
-    RestChecks::Faults faults;
-    SaleSweeper sweep(s, faults);
     SellItem line = SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 0);
     line.setPriceWithTax(0.58, 15);
     line.name = line.nameEn.emplace(QStringLiteral("L0"));
@@ -635,16 +586,13 @@ TEST(SaleSweep, TheRestOfHalfACentAfterACreditOfEverythingAddsUp)
 // Long sales of small prices: 200 to 500 lines at 0.01 to 0.05 in half cents, untaxed or
 // at 15 % on half cents, in thousandths and whole units, a few with a discount; partial
 // returns of many lines and notes over many products first, then the rest.
-TEST(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
+TEST_F(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
 {
-    SalesStore s;
     s.signIn(true);
     const int histories = RestChecks::longSweepSize(3);
     std::mt19937 random(RestChecks::sweepSeed(64011));
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
 
-    RestChecks::Faults faults;
-    SaleSweeper sweep(s, faults);
     for (int n = 0; n < histories; ++n) {
         QList<SellItem> lines;
         for (int i = 200 + pick(301); i > 0; --i) {
@@ -663,26 +611,12 @@ TEST(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
         const std::optional<Sell> sold = sweep.sell(lines, QString::fromLatin1(kSweptTypes[pick(4)]));
         if (!sold)
             continue;
-        std::vector<qint64> kept;
-        for (const SellItem &line : sold->items)
-            kept.push_back(FineAmount::thousandths(line.qty));
+        std::vector<qint64> kept = RestChecks::thousandthsOf(*sold);
 
-        std::vector<int> steps;
-        for (int i = 1 + pick(3); i > 0; --i)
-            steps.push_back(0);
-        for (int i = 1 + pick(3); i > 0; --i)
-            steps.push_back(1);
-        std::shuffle(steps.begin(), steps.end(), random);
-        for (const int step : steps) {
-            if (step == 0) {
-                SaleSweeper::Asked back;
-                for (qsizetype i = 0; i < sold->items.size(); ++i)
-                    if (kept[size_t(i)] >= 2 && pick(3) == 0)
-                        back[i] = 1 + pick(int(kept[size_t(i)] - 1));
-                if (back.empty() || !sweep.returnPart(*sold, back))
-                    continue;
-                for (const auto &[i, qty] : back)
-                    kept[size_t(i)] -= qty;
+        const int partials = 1 + pick(3);
+        for (const Step step : shuffledSteps(partials, 1 + pick(3), random)) {
+            if (step == Step::partialReturn) {
+                RestChecks::returnOnePart(sweep, *sold, kept, pick, [&] { return pick(3) == 0; });
                 continue;
             }
             // A note over a tenth of the products kept: half a cent or a cent a unit, now
@@ -706,8 +640,7 @@ TEST(SaleSweep, LongDocumentsOfSmallPricesEndExactlyLineByLine)
         const std::optional<Sell> rest = sweep.returnRest(*sold, pick(2));
         sweep.close(*sold, rest.has_value(), stocksBefore);
     }
-    for (const StockMovement &m : s.movements())
-        RestChecks::checkThousandths(faults, "stock movement " + m.reference.value_or(QString()).toStdString(), m.quantity);
+    RestChecks::checkMovements(faults, s.movements());
     std::cout << "long sale histories " << histories << ": " << sweep.summary() << "\n";
     EXPECT_GE(sweep.rests, histories);
     faults.expectNone(sweep.documents);
