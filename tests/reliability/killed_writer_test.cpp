@@ -9,6 +9,7 @@
 #include "models/stock_movement.h"
 #include "services/database_service.h"
 #include "services/enhanced_sales_extension.h"
+#include "services/helpers/text_search.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,6 +126,27 @@ qint64 unqueuedDocuments(Database &db)
     return missing;
 }
 
+// The documents stored, by table: a kill takes none of them back.
+std::vector<qint64> storedDocuments(Database &db)
+{
+    std::vector<qint64> counts;
+    for (const char *table : {"sales", "purchases", "bonds", "stock_movements"})
+        counts.push_back(db.scalar(std::string("SELECT COUNT(*) FROM ") + table).get<qint64>());
+    return counts;
+}
+
+// The store reopened through the program's file layer: its pages and its search indexes
+// (written by the killed writer's sales, purchases and vouchers) pass SQLite's checks.
+void expectSoundAfterKill(Database &db)
+{
+    EXPECT_EQ(db.scalar("PRAGMA integrity_check").get<std::string>(), "ok");
+    for (const TextSearch::Index &index : TextSearch::indexes()) {
+        const std::string name = TextSearch::indexName(index.table);
+        EXPECT_NO_THROW(db.execute("INSERT INTO " + name + "(" + name + ", rank) VALUES ('integrity-check', 1)"))
+            << name;
+    }
+}
+
 } // namespace
 
 TEST(KilledWriter, StoreStaysConsistentAfterEveryKill)
@@ -148,6 +170,7 @@ TEST(KilledWriter, StoreStaysConsistentAfterEveryKill)
     QElapsedTimer budget;
     budget.start();
     int kills = 0;
+    std::vector<qint64> stored(4, 0);
     for (int round = 0; round < kKills || (round < kKills + kMoreKills && budget.elapsed() < kBudgetMs); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         QFile::remove(out);
@@ -176,6 +199,13 @@ TEST(KilledWriter, StoreStaysConsistentAfterEveryKill)
         ASSERT_EQ(check.exitCode(), 0);
         // The writer reports documents that failed with an error (refusals are not errors).
         EXPECT_FALSE(readFile(err).contains(QStringLiteral("failed"))) << readFile(err).toStdString();
+
+        auto reopened = Database::open(store);
+        expectSoundAfterKill(*reopened);
+        const std::vector<qint64> now = storedDocuments(*reopened);
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_GE(now[i], stored[i]) << "documents of table " << i << " were lost";
+        stored = now;
     }
     EXPECT_GE(kills, kKills);
 
