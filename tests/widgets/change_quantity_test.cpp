@@ -291,7 +291,7 @@ TEST_F(ChangeQuantityTest, EnterInTheFieldConfirmsAndASecondConfirmIsIgnored)
     EXPECT_EQ(m_closes, 1);
 }
 
-TEST_F(ChangeQuantityTest, EmptyOrUnreadableEntryShowsTheErrorWhileShakingAndStaysOpen)
+TEST_F(ChangeQuantityTest, EmptyOrUnreadableEntryShowsTheErrorForAMomentAndStaysOpen)
 {
     const struct
     {
