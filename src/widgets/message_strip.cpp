@@ -26,32 +26,6 @@ constexpr int kGap = 8;
 // window's messages unseen.
 const char *const kUnseen = "unseenStrip";
 
-Swatch swatchOf(MessageKind kind)
-{
-    switch (kind) {
-    case MessageKind::Success:
-        return Swatch::Green;
-    case MessageKind::Error:
-        return Swatch::Red;
-    case MessageKind::Warning:
-        return Swatch::Orange;
-    }
-    return Swatch::Grey;
-}
-
-Glyph glyphOf(MessageKind kind)
-{
-    switch (kind) {
-    case MessageKind::Success:
-        return Glyph::CheckCircle;
-    case MessageKind::Error:
-        return Glyph::Error;
-    case MessageKind::Warning:
-        return Glyph::Warning;
-    }
-    return Glyph::Warning;
-}
-
 // The strip has room for one line: a message of several (a reason and what to do) is
 // shown on one, its lines apart by a dash.
 QString oneLine(const QString &text)
@@ -67,30 +41,29 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     , m_kind(kind)
     , m_title(title)
     , m_text(text)
-    , m_symbol(symbolLabel(kind, devicePixelRatioF()))
+    , m_symbol(MessageLook::symbol(kind, devicePixelRatioF()))
     , m_titleLabel(new QLabel(title, this))
     , m_textLabel(new QLabel(this))
     , m_whole(new QPushButton(this))
     , m_close(new QPushButton(this))
 {
-    const Swatch swatch = swatchOf(kind);
     setObjectName(QStringLiteral("stripMessage"));
     setFixedHeight(kMessageHeight);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("StripMessage { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(Theme::cssColor(Theme::shade(swatch, 50)), Theme::cssColor(Theme::shade(swatch, 300))));
+                      .arg(Theme::cssColor(MessageLook::tint(kind, 50)), Theme::cssColor(MessageLook::tint(kind, 300))));
     setToolTip(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
 
     m_symbol->setParent(this);
     m_titleLabel->setObjectName(QStringLiteral("toastTitle"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent; border: none;")
-                                    .arg(Theme::cssColor(Theme::shade(swatch, 800))));
+                                    .arg(Theme::cssColor(MessageLook::tint(kind, 800))));
     m_titleLabel->setHidden(title.isEmpty());
     m_textLabel->setObjectName(QStringLiteral("toastMessage"));
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent; border: none;")
-                                   .arg(Theme::cssColor(Theme::shade(swatch, 700))));
+                                   .arg(Theme::cssColor(MessageLook::tint(kind, 700))));
     // The strip gives the text what room it has; the text is cut to it.
     m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_textLabel->installEventFilter(this);
@@ -100,12 +73,12 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     m_whole->setCursor(Qt::PointingHandCursor);
     m_whole->setFixedSize(20, 20);
     m_whole->setIconSize(QSize(16, 16));
-    m_whole->setIcon(QIcon(LineIcons::pixmap(LineIcon::ExpandMore, Theme::shade(swatch, 800), 16)
+    m_whole->setIcon(QIcon(LineIcons::pixmap(LineIcon::ExpandMore, MessageLook::tint(kind, 800), 16)
                                .transformed(QTransform().rotate(180))));
     m_whole->setToolTip(S::t("Read the whole message", "قراءة الرسالة كاملة"));
     m_whole->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 10px; background: %1; }"
                                           "QPushButton:hover { background: %2; }")
-                               .arg(Theme::cssColor(Theme::shade(swatch, 100)), Theme::cssColor(Theme::shade(swatch, 200))));
+                               .arg(Theme::cssColor(MessageLook::tint(kind, 100)), Theme::cssColor(MessageLook::tint(kind, 200))));
     m_whole->hide();
     connect(m_whole, &QPushButton::clicked, this, &StripMessage::wholeRequested);
     m_close->setObjectName(QStringLiteral("toastClose"));
@@ -114,10 +87,10 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFixedSize(20, 20);
     m_close->setIconSize(QSize(12, 12));
-    m_close->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(swatch, 600), 12));
+    m_close->setIcon(Glyphs::icon(Glyph::Close, MessageLook::tint(kind, 600), 12));
     m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 10px; background: transparent; }"
                                           "QPushButton:hover { background: %1; }")
-                               .arg(Theme::cssColor(Theme::shade(swatch, 100))));
+                               .arg(Theme::cssColor(MessageLook::tint(kind, 100))));
     connect(m_close, &QPushButton::clicked, this, &StripMessage::closeClicked);
 
     auto *row = new QHBoxLayout(this);
@@ -129,22 +102,6 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     row->addWidget(m_whole);
     row->addWidget(m_close);
     fitText();
-}
-
-QColor StripMessage::tint(MessageKind kind, int shade)
-{
-    return Theme::shade(swatchOf(kind), shade);
-}
-
-QLabel *StripMessage::symbolLabel(MessageKind kind, qreal devicePixelRatio)
-{
-    auto *symbol = new QLabel;
-    symbol->setObjectName(QStringLiteral("toastSymbol"));
-    symbol->setFixedSize(20, 20);
-    symbol->setAlignment(Qt::AlignCenter);
-    symbol->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 5px;").arg(Theme::cssColor(tint(kind, 100))));
-    symbol->setPixmap(Glyphs::pixmap(glyphOf(kind), tint(kind, 700), 14, devicePixelRatio));
-    return symbol;
 }
 
 int StripMessage::wholeWidth() const
@@ -339,17 +296,23 @@ void MessageStrip::openWhole(const QList<StripMessage *> &messages, const QWidge
     QWidget *window = this->window();
     if (!window || messages.isEmpty())
         return;
-    if (m_whole && !m_whole->isHidden() && m_whole->messages() == messages) {
+    QList<WholeMessagePanel::Message> whole;
+    QList<const QObject *> shown;
+    for (const StripMessage *message : messages) {
+        whole.append({message, message->title(), message->text(), message->kind()});
+        shown.append(message);
+    }
+    if (m_whole && !m_whole->isHidden() && m_whole->shown() == shown) {
         m_whole->dismiss();
         return;
     }
     if (!m_whole) {
-        m_whole = new WholeMessagePanel(window);
+        m_whole = new WholeMessagePanel(window, this);
         connect(m_whole, &WholeMessagePanel::closed, this, &MessageStrip::releaseExpired);
         window->installEventFilter(this);
     }
     m_wholeFrom = from;
-    m_whole->open(messages);
+    m_whole->open(whole);
     placeWhole();
 }
 

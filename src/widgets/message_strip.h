@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/message_look.h"
+
 #include <QFrame>
 #include <QHash>
 #include <QList>
@@ -9,10 +11,6 @@ class AlertStack;
 class QLabel;
 class QPushButton;
 class WholeMessagePanel;
-
-// What a message tells: a success (green, a check), an error (red, an error mark) or a
-// warning (orange, a warning mark).
-enum class MessageKind { Success, Error, Warning };
 
 // One message of the strip, on one line: its symbol on a small rounded square, its title
 // in bold where it has one, its text, and a close mark at its trailing end, tinted by its
@@ -37,11 +35,6 @@ public:
     // The text as it is shown (cut to its room, with an ellipsis).
     QString shownText() const;
     bool isCut() const;
-
-    // A kind's colour in the given shade of its palette, and its symbol on its small
-    // rounded square, as the strip and the whole messages draw them.
-    static QColor tint(MessageKind kind, int shade);
-    static QLabel *symbolLabel(MessageKind kind, qreal devicePixelRatio);
 
 Q_SIGNALS:
     // The close mark was clicked.

@@ -2,8 +2,8 @@
 
 #include "utils/amount_text.h"
 #include "widgets/entry_refusal.h"
+#include "widgets/typed_edit.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStyle>
@@ -72,22 +72,8 @@ void NumberEntry::watch(QLineEdit *field)
 bool NumberEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            m_typing = !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste);
-            break;
-        case QEvent::InputMethod:
-            m_typing = true;
-            break;
-        case QEvent::KeyRelease:
-        case QEvent::FocusOut:
-        case QEvent::MouseButtonPress:
-        case QEvent::ContextMenu:
-            m_typing = false;
-            break;
-        default:
-            break;
-        }
+        if (const std::optional<bool> typing = TypedEdit::typingAfter(event))
+            m_typing = *typing;
     }
     return QValidator::eventFilter(watched, event);
 }

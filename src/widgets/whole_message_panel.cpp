@@ -1,7 +1,6 @@
 #include "widgets/whole_message_panel.h"
 
 #include "widgets/glyphs.h"
-#include "widgets/message_strip.h"
 #include "widgets/pointer_press.h"
 #include "widgets/theme.h"
 
@@ -18,8 +17,9 @@
 
 using Theme::Swatch;
 
-WholeMessagePanel::WholeMessagePanel(QWidget *window)
+WholeMessagePanel::WholeMessagePanel(QWidget *window, const QWidget *strip)
     : QFrame(window)
+    , m_strip(strip)
     , m_rows(new QVBoxLayout)
     , m_close(new QPushButton(this))
 {
@@ -55,11 +55,9 @@ WholeMessagePanel::WholeMessagePanel(QWidget *window)
     hide();
 }
 
-void WholeMessagePanel::open(const QList<StripMessage *> &messages)
+void WholeMessagePanel::open(const QList<Message> &messages)
 {
-    m_messages.clear();
-    for (StripMessage *message : messages)
-        m_messages.append(message);
+    m_messages = messages;
     build();
     if (!m_watching) {
         // Hears every press of the program while it shows.
@@ -76,37 +74,32 @@ void WholeMessagePanel::build()
         delete item->widget();
         delete item;
     }
-    for (const QPointer<StripMessage> &message : std::as_const(m_messages)) {
-        if (!message)
-            continue;
-        const MessageKind kind = message->kind();
+    for (const Message &message : std::as_const(m_messages)) {
+        const MessageKind kind = message.kind;
         auto *row = new QFrame;
         row->setObjectName(QStringLiteral("wholeMessage"));
         row->setStyleSheet(QStringLiteral("QFrame#wholeMessage { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                               .arg(Theme::cssColor(StripMessage::tint(kind, 50)), Theme::cssColor(StripMessage::tint(kind, 300))));
+                               .arg(Theme::cssColor(MessageLook::tint(kind, 50)), Theme::cssColor(MessageLook::tint(kind, 300))));
+        // Wrapped to the panel's width, in the kind's shade.
+        const auto label = [kind](const QString &text, const char *name, int shade, const QString &weight) {
+            auto *label = new QLabel(text);
+            label->setObjectName(QLatin1String(name));
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;%2 background: transparent; border: none;")
+                                     .arg(Theme::cssColor(MessageLook::tint(kind, shade)), weight));
+            return label;
+        };
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        if (!message->title().isEmpty()) {
-            auto *title = new QLabel(message->title());
-            title->setObjectName(QStringLiteral("wholeMessageTitle"));
-            title->setTextFormat(Qt::PlainText);
-            title->setWordWrap(true);
-            title->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent; border: none;")
-                                     .arg(Theme::cssColor(StripMessage::tint(kind, 800))));
-            texts->addWidget(title);
-        }
+        if (!message.title.isEmpty())
+            texts->addWidget(label(message.title, "wholeMessageTitle", 800, QStringLiteral(" font-weight: 600;")));
         // Its lines as it has them: a reason, then what to do.
-        auto *text = new QLabel(message->text());
-        text->setObjectName(QStringLiteral("wholeMessageText"));
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent; border: none;")
-                                .arg(Theme::cssColor(StripMessage::tint(kind, 700))));
-        texts->addWidget(text);
+        texts->addWidget(label(message.text, "wholeMessageText", 700, QString()));
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 8, 10, 8);
         layout->setSpacing(8);
-        layout->addWidget(StripMessage::symbolLabel(kind, devicePixelRatioF()), 0, Qt::AlignTop);
+        layout->addWidget(MessageLook::symbol(kind, devicePixelRatioF()), 0, Qt::AlignTop);
         layout->addLayout(texts, 1);
         m_rows->addWidget(row);
     }
@@ -129,25 +122,26 @@ void WholeMessagePanel::place(int trailing, int stripTop)
     setGeometry(QStyle::visualRect(window->layoutDirection(), window->rect(), logical));
 }
 
-QList<StripMessage *> WholeMessagePanel::messages() const
+QList<const QObject *> WholeMessagePanel::shown() const
 {
-    QList<StripMessage *> shown;
-    for (const QPointer<StripMessage> &message : m_messages)
-        if (message)
-            shown.append(message);
+    QList<const QObject *> shown;
+    for (const Message &message : m_messages)
+        shown.append(message.shown);
     return shown;
 }
 
-bool WholeMessagePanel::shows(const StripMessage *message) const
+bool WholeMessagePanel::shows(const QObject *message) const
 {
-    return !isHidden() && message && messages().contains(const_cast<StripMessage *>(message));
+    return !isHidden() && message && shown().contains(message);
 }
 
-void WholeMessagePanel::drop(StripMessage *message)
+void WholeMessagePanel::drop(const QObject *message)
 {
-    if (!m_messages.removeAll(message))
+    const qsizetype before = m_messages.size();
+    m_messages.removeIf([message](const Message &m) { return m.shown == message; });
+    if (m_messages.size() == before)
         return;
-    if (messages().isEmpty()) {
+    if (m_messages.isEmpty()) {
         dismiss();
         return;
     }
@@ -176,9 +170,7 @@ bool WholeMessagePanel::eventFilter(QObject *watched, QEvent *event)
             return QFrame::eventFilter(watched, event);
         // A press on it, or on the strip (whose marks open and close it), is theirs; any
         // other closes it and goes on.
-        bool mine = widget == this || isAncestorOf(widget);
-        for (QWidget *w = widget; w && !mine; w = w->parentWidget())
-            mine = qobject_cast<MessageStrip *>(w) != nullptr;
+        const bool mine = widget == this || isAncestorOf(widget) || (m_strip && (widget == m_strip || m_strip->isAncestorOf(widget)));
         if (!mine)
             dismiss();
     }

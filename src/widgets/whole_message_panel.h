@@ -1,12 +1,13 @@
 #pragma once
 
+#include "widgets/message_look.h"
+
 #include <QFrame>
 #include <QList>
 #include <QPointer>
 
 class QPushButton;
 class QVBoxLayout;
-class StripMessage;
 
 // Messages of the message strip read whole: a card over the window, standing just above
 // the strip at the trailing end of what opened it, with each message's symbol, its title
@@ -25,19 +26,28 @@ public:
     static constexpr int kWidth = 520;
     static constexpr int kMargin = 8;
 
-    // Made over `window`, hidden.
-    explicit WholeMessagePanel(QWidget *window);
+    // One message, and the strip's message it shows.
+    struct Message
+    {
+        const QObject *shown = nullptr;
+        QString title;
+        QString text;
+        MessageKind kind = MessageKind::Warning;
+    };
 
-    // Shows `messages` whole, over everything of the window; place() puts it.
-    void open(const QList<StripMessage *> &messages);
+    // Made over `window`, hidden; presses on `strip` are the strip's.
+    WholeMessagePanel(QWidget *window, const QWidget *strip);
+
+    // Shows the messages whole, over everything of the window; place() puts it.
+    void open(const QList<Message> &messages);
     // Its trailing edge at `trailing` (window coordinates, in the window's direction), its
     // bottom edge `kMargin` above `stripTop`, as wide as it may be and as high as its texts.
     void place(int trailing, int stripTop);
-    // The messages it shows, oldest first; gone ones are left out.
-    QList<StripMessage *> messages() const;
-    bool shows(const StripMessage *message) const;
+    // The strip's messages it shows, oldest first.
+    QList<const QObject *> shown() const;
+    bool shows(const QObject *message) const;
     // Leaves out a message that went; closes once none is left.
-    void drop(StripMessage *message);
+    void drop(const QObject *message);
     QPushButton *closeButton() const { return m_close; }
 
 public Q_SLOTS:
@@ -53,7 +63,8 @@ protected:
 private:
     void build();
 
-    QList<QPointer<StripMessage>> m_messages;
+    QPointer<const QWidget> m_strip;
+    QList<Message> m_messages;
     QVBoxLayout *m_rows;
     QPushButton *m_close;
     bool m_watching = false;

@@ -402,7 +402,7 @@ TEST_F(AlertStackTest, ACutMessageIsReadWholeAndStaysWhileItIsRead)
         WholeMessagePanel *panel = m_strip->wholePanel();
         ASSERT_TRUE(panel);
         ASSERT_TRUE(eventually([panel] { return panel->isVisible(); }));
-        EXPECT_EQ(panel->messages(), QList<StripMessage *>{message});
+        EXPECT_EQ(panel->shown(), QList<const QObject *>{message});
         EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("wholeMessageText"))->text(), longText);
         EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("wholeMessageTitle"))->text(), QStringLiteral("Saving"));
         expectShownWhole(panel, language);
@@ -448,7 +448,7 @@ TEST_F(AlertStackTest, TheCutTextAndTheCountOpenTheirMessagesWhole)
     clickThroughWindow(message->findChild<QLabel *>(QStringLiteral("toastMessage")));
     WholeMessagePanel *panel = m_strip->wholePanel();
     ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->messages(), QList<StripMessage *>{message});
+    EXPECT_EQ(panel->shown(), QList<const QObject *>{message});
     EXPECT_TRUE(panel->findChildren<QLabel *>(QStringLiteral("wholeMessageTitle")).isEmpty());
     EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("wholeMessageText"))->text(), longText);
     // Clicked again, it closes; and once more, it opens.
@@ -473,7 +473,7 @@ TEST_F(AlertStackTest, TheCutTextAndTheCountOpenTheirMessagesWhole)
     panel = m_strip->wholePanel();
     ASSERT_TRUE(panel);
     const QList<StripMessage *> counted = m_strip->messages().mid(0, m_strip->countedOut());
-    EXPECT_EQ(panel->messages(), counted);
+    EXPECT_EQ(panel->shown(), QList<const QObject *>(counted.begin(), counted.end()));
     const QList<QLabel *> texts = panel->findChildren<QLabel *>(QStringLiteral("wholeMessageText"));
     ASSERT_EQ(texts.size(), counted.size());
     EXPECT_EQ(texts.first()->text(), QStringLiteral("Item number 0 is running low"));
