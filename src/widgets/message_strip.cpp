@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTransform>
 
 using Theme::Swatch;
@@ -140,11 +141,6 @@ bool StripMessage::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-void StripMessage::leaveEvent(QEvent *event)
-{
-    QFrame::leaveEvent(event);
-    Q_EMIT left();
-}
 
 void StripMessage::fitText()
 {
@@ -247,7 +243,6 @@ void MessageStrip::add(StripMessage *message)
     message->setParent(this);
     m_messages.append(message);
     connect(message, &StripMessage::wholeRequested, this, [this, message] { openWhole({message}, message); });
-    connect(message, &StripMessage::left, this, &MessageStrip::releaseExpired);
     arrange();
 }
 
@@ -268,17 +263,23 @@ void MessageStrip::expire(StripMessage *message)
 {
     if (!message || !m_messages.contains(message))
         return;
-    if (!isRead(message)) {
-        remove(message);
+    if (isRead(message)) {
+        if (!m_expired.contains(message))
+            m_expired.append(message);
         return;
     }
-    if (!m_expired.contains(message))
-        m_expired.append(message);
+    // A cut message has more to read, and its mark to reach: it stays a while longer.
+    if (message->isCut() && !message->property("lingered").toBool()) {
+        message->setProperty("lingered", true);
+        QTimer::singleShot(kMoreTimeMs, message, [this, message] { expire(message); });
+        return;
+    }
+    remove(message);
 }
 
 bool MessageStrip::isRead(const StripMessage *message) const
 {
-    return (m_whole && m_whole->shows(message)) || message->underMouse();
+    return m_whole && m_whole->shows(message);
 }
 
 void MessageStrip::releaseExpired()

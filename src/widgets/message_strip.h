@@ -41,12 +41,10 @@ Q_SIGNALS:
     void closeClicked();
     // The whole text was asked for (its mark, or a click on the cut text).
     void wholeRequested();
-    // The pointer left it.
-    void left();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+
 
 private:
     void fitText();
@@ -71,8 +69,8 @@ private:
 // ("+2", their texts in its tool tip; a click opens them whole) and come back into view as
 // newer ones go. The newest always shows, its text cut to the room if it must be, with a
 // mark that opens it whole (WholeMessagePanel). A message goes when its close mark is
-// clicked, or when its time is up and it is not being read (opened whole, or under the
-// pointer): then once it no longer is.
+// clicked, or when its time is up: a cut one kMoreTimeMs later, and one being read (opened
+// whole) once it no longer is.
 class MessageStrip : public QFrame
 {
     Q_OBJECT
@@ -82,6 +80,8 @@ public:
     static constexpr int kHeight = 32;
     // The least room the newest message is cut to, beside the count of older ones.
     static constexpr int kLeastWidth = 160;
+    // How much longer than its time a cut message stays.
+    static constexpr int kMoreTimeMs = 4000;
 
     explicit MessageStrip(QWidget *parent = nullptr);
 
@@ -101,7 +101,8 @@ public:
     void add(StripMessage *message);
     // Takes the message away (it is deleted later).
     void remove(StripMessage *message);
-    // The message's time is up: it goes now unless it is being read, else once it is not.
+    // The message's time is up: it goes now, a cut one kMoreTimeMs later, one being read
+    // once it no longer is.
     void expire(StripMessage *message);
     // Opens the messages whole over the window, above the strip at the trailing end of
     // `from` (a message or the count); asked again for the same ones, closes them.

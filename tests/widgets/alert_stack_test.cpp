@@ -437,8 +437,8 @@ TEST_F(AlertStackTest, ACutMessageIsReadWholeAndStaysWhileItIsRead)
 }
 
 // A screen's long message opens whole from its cut text as well, and its close mark takes
-// it away at once, read or not; what the width cannot hold is counted, and the count opens
-// those messages whole.
+// it away at once, read or not; unread, a cut message stays a while past its time. What
+// the width cannot hold is counted, and the count opens those messages whole.
 TEST_F(AlertStackTest, TheCutTextAndTheCountOpenTheirMessagesWhole)
 {
     attach();
@@ -463,6 +463,16 @@ TEST_F(AlertStackTest, TheCutTextAndTheCountOpenTheirMessagesWhole)
     clickThroughWindow(message->closeButton());
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(m_strip->messages().isEmpty());
+
+    // Its time up unread, a cut message stays a while longer; a whole one goes at once.
+    FloatingMessage *cut = FloatingMessage::show(m_page, longText, FloatingMessage::Kind::Warning);
+    cut->findChild<QTimer *>(QStringLiteral("floatingMessageTimer"))->start(0);
+    QTest::qWait(20);
+    EXPECT_TRUE(m_strip->messages().contains(cut));
+    EXPECT_TRUE(eventually([&] { return m_strip->messages().isEmpty(); }, MessageStrip::kMoreTimeMs + 3000));
+    FloatingMessage *fits = FloatingMessage::show(m_page, QStringLiteral("Saved"), FloatingMessage::Kind::Success);
+    fits->findChild<QTimer *>(QStringLiteral("floatingMessageTimer"))->start(0);
+    EXPECT_TRUE(eventually([&] { return m_strip->messages().isEmpty(); }, 500));
 
     QStringList ids;
     for (int i = 0; i < 8; ++i)
