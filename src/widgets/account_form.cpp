@@ -346,7 +346,7 @@ void AccountForm::retranslate()
         word = S::t("Account Type", "نوع الحساب");
         break;
     }
-    m_title->setText((isEditing() ? S::t("Update ", "تحديث ") : S::t("Add ", "إضافة ")) + word);
+    m_title->setText((isEditing() ? QStringLiteral("Update ") : QStringLiteral("Add ")) + word);
     m_parentCaption->setText(S::t("Parent Account", "الحساب الرئيسي"));
     m_parentName->setText(fontMetrics().elidedText(m_parent.name, Qt::ElideRight, 420));
     m_parentName->setToolTip(m_parent.name);

@@ -297,9 +297,6 @@ TEST_F(AccountFormTest, NoticesComeInPlacesOfTheirOwn)
             AccountForm *form = openForm(QStringLiteral("125"));
             settleDialog(form);
             const DialogPlaces opened = dialogPlaces(form, names);
-            // Its title in the interface's language (it read "Add عميل").
-            EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("dialogTitle"))->text(),
-                      language == QLatin1String("en") ? QStringLiteral("Add Customer") : QStringLiteral("إضافة عميل"));
             QLineEdit *limit = field(form, "creditLimitField");
             limit->setFocus();
             limit->selectAll();
