@@ -219,6 +219,8 @@ TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrCannotBeTaken)
         EXPECT_EQ(credit->fieldError(0).toStdString(), step.error.toStdString());
         EXPECT_EQ(labelOf(credit, QStringLiteral("totalValue")).toStdString(), step.total);
         EXPECT_EQ(credit->createButton()->isEnabled(), step.create);
+        if (std::string(step.typed) == "abc9")
+            saveScreenshot(m_window.get(), QStringLiteral("note_price_held"), 300);
     }
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("1000000000001"));

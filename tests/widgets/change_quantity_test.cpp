@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <tuple>
 
@@ -542,14 +544,17 @@ TEST_F(ChangeQuantityTest, TheErrorLineMovesNothing)
                 ASSERT_TRUE(errorLabel()->isVisible());
                 EXPECT_EQ(movedPlaces(opened, dialogPlaces(m_dialog, names), m_dialog), "") << "empty, confirmed";
                 pressKeys(QStringLiteral("C"));
-                typeOnKeyboard(QStringLiteral("1e13"));
+                typeOnKeyboard(QStringLiteral("1e"));
+                // Where it is drawn too: nothing shakes the card under the hand.
+                qreal moved = 0;
+                for (int i = 0; i < 30; ++i) {
+                    moved = std::max(moved, std::abs(m_dialog->cardEffect()->offsetX()));
+                    QTest::qWait(20);
+                }
+                EXPECT_EQ(moved, 0.0) << "the card shook as a key was refused";
+                typeOnKeyboard(QStringLiteral("13"));
                 ASSERT_TRUE(errorLabel()->isVisible());
                 EXPECT_GE(errorLabel()->height(), errorLabel()->heightForWidth(errorLabel()->width())) << "told whole";
-                // Where it is drawn too: nothing shakes the card under the hand.
-                for (int i = 0; i < 12; ++i) {
-                    EXPECT_EQ(m_dialog->cardEffect()->offsetX(), 0.0);
-                    QTest::qWait(50);
-                }
                 EXPECT_EQ(movedPlaces(opened, dialogPlaces(m_dialog, names), m_dialog), "") << "typed after a refused key";
                 pressKeys(QStringLiteral("C50000000000000"));
                 ASSERT_TRUE(errorLabel()->isVisible());
