@@ -30,9 +30,18 @@ double quick(const SellItem &line, std::optional<double> percent, double maxDisc
 
 Preview preview(const SellItem &line, double discount)
 {
-    const Money::Cents before = Money::cents(SellItemList::totalInvoice({line.discountedWithTax(0)}));
-    const Money::Cents after = Money::cents(SellItemList::totalInvoice({line.discountedWithTax(discount)}));
-    return {before, before - after, after};
+    const SellItem discounted = line.discountedWithTax(discount);
+    try {
+        // The line as a sale of its own stores it: its header, each figure rounded once.
+        const SellItemList::Header before = SellItemList::header({line.discountedWithTax(0)});
+        const SellItemList::Header after = SellItemList::header({discounted});
+        return {before.total, after.discount, after.total};
+    } catch (const FineAmount::OutOfRange &) {
+        // A discount beyond the bound of amounts, which no sale stores: the binary figures.
+        return {Money::cents(SellItemList::totalInvoice({line.discountedWithTax(0)})),
+                Money::cents(SellItemList::totalDiscTaxInclusive({discounted})),
+                Money::cents(SellItemList::totalInvoice({discounted}))};
+    }
 }
 
 Refusal refusal(double discount, double maxDiscount)

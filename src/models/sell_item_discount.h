@@ -23,12 +23,12 @@ double amountOf(const SellItem &line, double percent);
 // maximum itself.
 double quick(const SellItem &line, std::optional<double> percent, double maxDiscount);
 // What a discount of `discount` a unit (with tax) makes of the line, in cents, as the
-// lines table shows the line: `lineTotal` its total without a discount, `total` its total
-// with it (SellItemList::totalInvoice: what the line then shows, and the sale stores for it)
-// and `discount` what that takes off, the difference of the two. Each total is rounded
-// once from its exact figure, so the three add up as shown: 1.00 a unit off 1.256 units
-// at 11.50 takes 1.25 off 14.44 (14.444), leaving 13.19 (13.188); the discount rounded by
-// itself (1.256, the 1.26 of the invoice's Discount field) would not.
+// sale stores it (SellItemList::header: the sales helper stores that header): `lineTotal`
+// its total without a discount, `total` its total with it (what the lines table then
+// shows) and `discount` the discount with its tax, each rounded once from its exact figure.
+// 1.00 a unit off 1.256 units at 11.50 is 1.26 (1.256, as the invoice's Discount field and
+// the stored sale hold it) off 14.44 (14.444), leaving 13.19 (13.188): the figures shown
+// are those stored, and may stand a cent apart from a difference of the other two.
 struct Preview
 {
     Money::Cents lineTotal = 0;

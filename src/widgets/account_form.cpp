@@ -131,6 +131,11 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     connect(m_creditLimit, &QLineEdit::textEdited, this, &AccountForm::refreshCredit);
     for (QWidget *w : std::initializer_list<QWidget *>{m_name, m_phone, m_taxNo, m_address, m_creditLimit})
         w->setStyleSheet(FormParts::fieldsCss());
+    // The notices have their places from the start: the card keeps its size and its fields
+    // their places as one comes while the clerk types (the limit's is two lines: why and
+    // what to do).
+    FormParts::keepNoticePlace(m_nameError, 1);
+    FormParts::keepNoticePlace(m_creditError, 2);
 
     if (m_account) {
         m_name->setText(m_account->name);

@@ -63,11 +63,14 @@ QString tileCss(const QString &name, bool chosen, const QColor &tint, const QCol
 
 QString fieldCss(const QColor &accent, bool bold)
 {
+    // Keys typed after a refused one (NumberEntry) show in red: the field holds no number.
     return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 5px;%4 background: white; }"
                           "QLineEdit:focus { border: 2px solid %2; padding: 4px; }"
-                          "QLineEdit:disabled { background: %3; }")
+                          "QLineEdit:disabled { background: %3; }"
+                          "QLineEdit[held=\"true\"] { border: 2px solid %5; padding: 4px; background: %6; color: %5; }")
         .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 400)), Theme::cssColor(accent),
-             Theme::cssColor(Theme::shade(Swatch::Grey, 100)), bold ? QStringLiteral(" font-weight: 700;") : QString());
+             Theme::cssColor(Theme::shade(Swatch::Grey, 100)), bold ? QStringLiteral(" font-weight: 700;") : QString(),
+             Theme::cssColor(Theme::shade(Swatch::Red, 700)), Theme::cssColor(Theme::shade(Swatch::Red, 50)));
 }
 
 QWidget *amountRow(QLabel *&value, const QString &objectName, const QColor &colour, int pixelSize, bool bold,
@@ -292,9 +295,21 @@ void AdjustmentDialog::tileField(AdjustmentTile &tile, const QString &objectName
 {
     QLineEdit *field = AdjustmentParts::numberField(objectName);
     tile.field = field;
+    m_fields.append(field);
     connect(field, &QLineEdit::textEdited, this, std::move(typed));
-    connect(field, &QLineEdit::editingFinished, this,
-            [field, stored = std::move(stored)] { AdjustmentParts::showStored(field, stored()); });
+    // What is typed after a refused key stays as typed: no number is stored to show.
+    connect(field, &QLineEdit::editingFinished, this, [field, stored = std::move(stored)] {
+        if (!NumberEntry::holds(field))
+            AdjustmentParts::showStored(field, stored());
+    });
+}
+
+QString AdjustmentDialog::heldReason() const
+{
+    for (const QLineEdit *field : m_fields)
+        if (NumberEntry::holds(field))
+            return NumberEntry::of(field)->heldReason();
+    return QString();
 }
 
 bool AdjustmentDialog::takesText(AdjustmentTile &tile, const QString &text)
@@ -331,7 +346,8 @@ void AdjustmentDialog::save()
 {
     if (m_busy || isClosed())
         return;
-    const QString early = refusalBeforeStoring();
+    const QString held = heldReason();
+    const QString early = held.isEmpty() ? refusalBeforeStoring() : held;
     if (!early.isEmpty()) {
         FloatingMessage::show(this, early, FloatingMessage::Kind::Error);
         return;

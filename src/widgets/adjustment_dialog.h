@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 
 // One dialog adjusting a stored document: a sale's return, credit or debit note, a
 // purchase's return. The kinds share this frame: the line tiles whose quantities or
@@ -65,6 +66,11 @@ protected:
     // the dialog, of the line named `lineName`.
     void takeQuantity(QuantityTile &tile, const QString &text, const QString &lineName);
 
+    // Why a tile's field holds no number, keys having been typed after a refused one
+    // (NumberEntry::heldReason); empty when none does. The storing button is disabled
+    // meanwhile, and save() refuses with it.
+    QString heldReason() const;
+
     // Stores the document (the storing button). Refused when already storing or closed.
     void save();
     // A reason the document cannot be stored that is told before storing starts; none by default.
@@ -89,6 +95,7 @@ private:
     void setBusy(bool busy);
 
     bool m_busy = false;
+    QList<QLineEdit *> m_fields;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_action = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "widgets/adjustment_tile.h"
 
 #include "widgets/adjustment_parts.h"
+#include "widgets/number_entry.h"
 #include "widgets/theme.h"
 
 #include <QFrame>
@@ -55,6 +56,12 @@ void AdjustmentTile::showChosen(bool chosen, const TileLook &look) const
 
 bool QuantityTile::take(const QString &text)
 {
+    // Typed after a refused key: no quantity.
+    if (NumberEntry::holds(field)) {
+        qty = 0;
+        clamped = false;
+        return false;
+    }
     const AdjustmentParts::TypedQuantity typed = AdjustmentParts::typedQuantity(text, most);
     qty = typed.value;
     clamped = typed.clamped;

@@ -60,6 +60,7 @@ struct QuantityTile : AdjustmentTile
 
     // Takes a quantity as typed (AdjustmentParts::typedQuantity): up to what is left, and
     // what is left when the text asks for more, shown in the field at once; true then.
+    // Keys typed after a refused one make none (NumberEntry::typedOverRefusal).
     bool take(const QString &text);
     // Sets the quantity (a step down or up): within nothing and what is left, shown in the field.
     void set(double value);

@@ -2,7 +2,6 @@
 
 #include "widgets/theme.h"
 #include "l10n/s.h"
-#include "widgets/card_effect.h"
 #include "widgets/entry_refusal.h"
 #include "widgets/form_parts.h"
 #include "widgets/glyphs.h"
@@ -12,7 +11,6 @@
 #include "utils/amount_limit.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
@@ -23,7 +21,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
+#include <QTimer>
 
 #include <cmath>
 
@@ -72,7 +70,7 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     , m_keyPad(new KeyPad)
     , m_cancel(new QPushButton)
     , m_confirm(new QPushButton)
-    , m_shake(new QVariantAnimation(this))
+    , m_errorTime(new QTimer(this))
 {
     setObjectName(QStringLiteral("changeQuantity"));
     setCardWidthRange(420, 480);
@@ -143,16 +141,10 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
 
     m_error->setObjectName(QStringLiteral("errorLabel"));
     m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     // Two lines of its own whether it shows or not: the keypad and Confirm never move.
-    QFont errorFont = m_error->font();
-    errorFont.setPixelSize(13);
-    m_error->setFixedHeight(2 * QFontMetrics(errorFont).lineSpacing() + 2);
-    QSizePolicy errorPolicy = m_error->sizePolicy();
-    errorPolicy.setRetainSizeWhenHidden(true);
-    m_error->setSizePolicy(errorPolicy);
+    FormParts::keepNoticePlace(m_error, 2);
     m_error->hide();
 
     m_currentRow->setObjectName(QStringLiteral("currentRow"));
@@ -207,17 +199,12 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     layout->addWidget(header);
     layout->addLayout(body);
 
-    m_shake->setObjectName(QStringLiteral("shakeAnimation"));
-    m_shake->setDuration(500);
-    m_shake->setStartValue(0.0);
-    m_shake->setEndValue(1.0);
-    m_shake->setEasingCurve(QEasingCurve::OutElastic);
-    connect(m_shake, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        const qreal t = v.toReal();
-        cardEffect()->setOffsetX(10.0 * t * (1.0 - t));
-    });
-    connect(m_shake, &QAbstractAnimation::finished, this, [this] {
-        cardEffect()->setOffsetX(0);
+    // A refusal at Confirm shows in the error look for half a second; the card stands
+    // still (a shaken card moved under the hand).
+    m_errorTime->setObjectName(QStringLiteral("errorTime"));
+    m_errorTime->setSingleShot(true);
+    m_errorTime->setInterval(500);
+    connect(m_errorTime, &QTimer::timeout, this, [this] {
         // A refused number keeps its refusal in sight until it is changed, and so does
         // what was typed after a refused key.
         if (!m_refused && !typedOverRefusal())
@@ -242,8 +229,7 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
         if (const std::optional<double> number = NumberEntry::read(text); number && !refusalOf(*number).isEmpty())
             m_refused = number;
         m_error->setText(errorText());
-        m_shake->stop();
-        cardEffect()->setOffsetX(0);
+        m_errorTime->stop();
         setHasError(m_refused.has_value() || typedOverRefusal());
         // A refused number cannot be confirmed, and Confirm says so by its look.
         m_confirm->setEnabled(!m_refused && !typedOverRefusal());
@@ -337,8 +323,7 @@ void ChangeQuantity::showEntryRefusal(const QString &reason, bool typed)
     m_entryRefusal = reason;
     m_error->setText(errorText());
     m_error->show();
-    m_shake->stop();
-    m_shake->start();
+    m_errorTime->start();
 }
 
 bool ChangeQuantity::typedOverRefusal() const
@@ -417,13 +402,12 @@ QString ChangeQuantity::errorText() const
 void ChangeQuantity::showError()
 {
     setHasError(true);
-    m_shake->stop();
-    m_shake->start();
+    m_errorTime->start();
 }
 
 void ChangeQuantity::setHasError(bool hasError)
 {
-    // What the field did not take stays told after the shake.
+    // What the field did not take stays told after the error look's time.
     m_error->setVisible(hasError || !m_entryRefusal.isEmpty());
     if (m_hasError == hasError)
         return;

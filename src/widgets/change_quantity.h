@@ -10,7 +10,7 @@ class NumberEntry;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVariantAnimation;
+class QTimer;
 
 // The dialog in which one number, a quantity or a price, is typed on the keyboard or
 // the keypad, or pasted, and confirmed. The field takes digits and one point, with at
@@ -109,5 +109,5 @@ private:
     KeyPad *m_keyPad;
     QPushButton *m_cancel;
     QPushButton *m_confirm;
-    QVariantAnimation *m_shake;
+    QTimer *m_errorTime;
 };

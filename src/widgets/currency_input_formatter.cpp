@@ -3,8 +3,8 @@
 #include "utils/amount_text.h"
 #include "utils/double_actions.h"
 #include "widgets/entry_refusal.h"
+#include "widgets/typed_edit.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 
@@ -109,22 +109,8 @@ QString CurrencyInputFormatter::heldReason() const
 bool CurrencyInputFormatter::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field) {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            m_typing = !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste);
-            break;
-        case QEvent::InputMethod:
-            m_typing = true;
-            break;
-        case QEvent::KeyRelease:
-        case QEvent::FocusOut:
-        case QEvent::MouseButtonPress:
-        case QEvent::ContextMenu:
-            m_typing = false;
-            break;
-        default:
-            break;
-        }
+        if (const std::optional<bool> typing = TypedEdit::typingAfter(event))
+            m_typing = *typing;
     }
     return QObject::eventFilter(watched, event);
 }

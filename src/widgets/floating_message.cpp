@@ -13,14 +13,19 @@ FloatingMessage::FloatingMessage(const QString &text, Kind kind, int lifetimeMs)
     auto *lifetime = new QTimer(this);
     lifetime->setObjectName(QStringLiteral("floatingMessageTimer"));
     lifetime->setSingleShot(true);
-    const auto go = [this] {
+    // Its time up, it goes once it is no longer read; by hand, at once.
+    connect(lifetime, &QTimer::timeout, this, [this] {
+        if (auto *strip = qobject_cast<MessageStrip *>(parentWidget()))
+            strip->expire(this);
+        else
+            deleteLater();
+    });
+    connect(this, &StripMessage::closeClicked, this, [this] {
         if (auto *strip = qobject_cast<MessageStrip *>(parentWidget()))
             strip->remove(this);
         else
             deleteLater();
-    };
-    connect(lifetime, &QTimer::timeout, this, go);
-    connect(this, &StripMessage::closeClicked, this, go);
+    });
     lifetime->start(lifetimeMs);
 }
 

@@ -186,6 +186,16 @@ bool showError(QLabel *errorLabel, const QString &message)
     return !message.isEmpty();
 }
 
+void keepNoticePlace(QLabel *notice, int lines)
+{
+    notice->setWordWrap(true);
+    notice->ensurePolished();
+    notice->setFixedHeight(lines * notice->fontMetrics().lineSpacing() + 2);
+    QSizePolicy policy = notice->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    notice->setSizePolicy(policy);
+}
+
 QString amountError(const QString &text, bool withSign)
 {
     if (text.isEmpty())

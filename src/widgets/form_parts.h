@@ -58,6 +58,10 @@ QVBoxLayout *fieldColumn(QLabel *caption, QWidget *field, QLabel *error = nullpt
 QLabel *errorLabel(const QString &objectName);
 // Shows the message on the error line, or hides the line for none; true for a message.
 bool showError(QLabel *errorLabel, const QString &message);
+// Gives a notice line (an error line) a place of its own: `lines` lines of its text high,
+// wrapping within them, kept while it is hidden, so that nothing around it grows or moves
+// as it comes and goes.
+void keepNoticePlace(QLabel *notice, int lines);
 // What is wrong with an amount field's text: "Field is required" when empty, "Enter valid
 // amount" when it does not read (with a sign where `withSign`), the helpers' refusal
 // when it is above the amounts the program takes (AmountLimit), else nothing.

@@ -1,14 +1,20 @@
 #include "widgets/message_strip.h"
 
+#include "l10n/s.h"
 #include "services/alert_stack.h"
 #include "widgets/glyphs.h"
+#include "widgets/line_icons.h"
 #include "widgets/theme.h"
+#include "widgets/whole_message_panel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
+#include <QTransform>
 
 using Theme::Swatch;
 
@@ -20,32 +26,6 @@ constexpr int kGap = 8;
 // The property of the strip a window is given when it keeps none: it holds the
 // window's messages unseen.
 const char *const kUnseen = "unseenStrip";
-
-Swatch swatchOf(MessageKind kind)
-{
-    switch (kind) {
-    case MessageKind::Success:
-        return Swatch::Green;
-    case MessageKind::Error:
-        return Swatch::Red;
-    case MessageKind::Warning:
-        return Swatch::Orange;
-    }
-    return Swatch::Grey;
-}
-
-Glyph glyphOf(MessageKind kind)
-{
-    switch (kind) {
-    case MessageKind::Success:
-        return Glyph::CheckCircle;
-    case MessageKind::Error:
-        return Glyph::Error;
-    case MessageKind::Warning:
-        return Glyph::Warning;
-    }
-    return Glyph::Warning;
-}
 
 // The strip has room for one line: a message of several (a reason and what to do) is
 // shown on one, its lines apart by a dash.
@@ -62,47 +42,56 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     , m_kind(kind)
     , m_title(title)
     , m_text(text)
-    , m_symbol(new QLabel(this))
+    , m_symbol(MessageLook::symbol(kind, devicePixelRatioF()))
     , m_titleLabel(new QLabel(title, this))
     , m_textLabel(new QLabel(this))
+    , m_whole(new QPushButton(this))
     , m_close(new QPushButton(this))
 {
-    const Swatch swatch = swatchOf(kind);
     setObjectName(QStringLiteral("stripMessage"));
     setFixedHeight(kMessageHeight);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("StripMessage { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(Theme::cssColor(Theme::shade(swatch, 50)), Theme::cssColor(Theme::shade(swatch, 300))));
+                      .arg(Theme::cssColor(MessageLook::tint(kind, 50)), Theme::cssColor(MessageLook::tint(kind, 300))));
     setToolTip(title.isEmpty() ? text : title + QStringLiteral(": ") + text);
 
-    m_symbol->setObjectName(QStringLiteral("toastSymbol"));
-    m_symbol->setFixedSize(20, 20);
-    m_symbol->setAlignment(Qt::AlignCenter);
-    m_symbol->setStyleSheet(QStringLiteral("background: %1; border: none; border-radius: 5px;")
-                                .arg(Theme::cssColor(Theme::shade(swatch, 100))));
-    m_symbol->setPixmap(Glyphs::pixmap(glyphOf(kind), Theme::shade(swatch, 700), 14, devicePixelRatioF()));
+    m_symbol->setParent(this);
     m_titleLabel->setObjectName(QStringLiteral("toastTitle"));
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent; border: none;")
-                                    .arg(Theme::cssColor(Theme::shade(swatch, 800))));
+                                    .arg(Theme::cssColor(MessageLook::tint(kind, 800))));
     m_titleLabel->setHidden(title.isEmpty());
     m_textLabel->setObjectName(QStringLiteral("toastMessage"));
     m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent; border: none;")
-                                   .arg(Theme::cssColor(Theme::shade(swatch, 700))));
+                                   .arg(Theme::cssColor(MessageLook::tint(kind, 700))));
     // The strip gives the text what room it has; the text is cut to it.
     m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_textLabel->installEventFilter(this);
+    // The mark that opens a cut text whole: a chevron pointing up, to where it opens.
+    m_whole->setObjectName(QStringLiteral("toastWhole"));
+    m_whole->setFocusPolicy(Qt::NoFocus);
+    m_whole->setCursor(Qt::PointingHandCursor);
+    m_whole->setFixedSize(20, 20);
+    m_whole->setIconSize(QSize(16, 16));
+    m_whole->setIcon(QIcon(LineIcons::pixmap(LineIcon::ExpandMore, MessageLook::tint(kind, 800), 16)
+                               .transformed(QTransform().rotate(180))));
+    m_whole->setToolTip(S::t("Read the whole message", "قراءة الرسالة كاملة"));
+    m_whole->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 10px; background: %1; }"
+                                          "QPushButton:hover { background: %2; }")
+                               .arg(Theme::cssColor(MessageLook::tint(kind, 100)), Theme::cssColor(MessageLook::tint(kind, 200))));
+    m_whole->hide();
+    connect(m_whole, &QPushButton::clicked, this, &StripMessage::wholeRequested);
     m_close->setObjectName(QStringLiteral("toastClose"));
     // The keys stay where the user works (an open dialog's field).
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFixedSize(20, 20);
     m_close->setIconSize(QSize(12, 12));
-    m_close->setIcon(Glyphs::icon(Glyph::Close, Theme::shade(swatch, 600), 12));
+    m_close->setIcon(Glyphs::icon(Glyph::Close, MessageLook::tint(kind, 600), 12));
     m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: 10px; background: transparent; }"
                                           "QPushButton:hover { background: %1; }")
-                               .arg(Theme::cssColor(Theme::shade(swatch, 100))));
+                               .arg(Theme::cssColor(MessageLook::tint(kind, 100))));
     connect(m_close, &QPushButton::clicked, this, &StripMessage::closeClicked);
 
     auto *row = new QHBoxLayout(this);
@@ -111,6 +100,7 @@ StripMessage::StripMessage(const QString &title, const QString &text, MessageKin
     row->addWidget(m_symbol);
     row->addWidget(m_titleLabel);
     row->addWidget(m_textLabel, 1);
+    row->addWidget(m_whole);
     row->addWidget(m_close);
     fitText();
 }
@@ -134,21 +124,36 @@ QString StripMessage::shownText() const
     return m_textLabel->text();
 }
 
+bool StripMessage::isCut() const
+{
+    return !m_whole->isHidden();
+}
+
 bool StripMessage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_textLabel && event->type() == QEvent::Resize)
-        fitText();
+    if (watched == m_textLabel) {
+        if (event->type() == QEvent::Resize)
+            fitText();
+        else if (event->type() == QEvent::MouseButtonRelease && isCut()
+                 && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            Q_EMIT wholeRequested();
+    }
     return QFrame::eventFilter(watched, event);
 }
+
 
 void StripMessage::fitText()
 {
     m_textLabel->ensurePolished();
-    const int room = m_textLabel->width();
+    // The room the text has without the mark: it shows only when the text does not fit.
+    const int markRoom = m_whole->width() + layout()->spacing();
+    const int room = m_textLabel->width() + (m_whole->isHidden() ? 0 : markRoom);
     const QString line = oneLine(m_text);
-    const QString shown = room >= m_textLabel->fontMetrics().horizontalAdvance(line)
-                              ? line
-                              : m_textLabel->fontMetrics().elidedText(line, Qt::ElideRight, room);
+    const QFontMetrics metrics = m_textLabel->fontMetrics();
+    const bool cut = room < metrics.horizontalAdvance(line);
+    m_whole->setHidden(!cut);
+    m_textLabel->setCursor(cut ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const QString shown = cut ? metrics.elidedText(line, Qt::ElideRight, room - markRoom) : line;
     if (shown != m_textLabel->text())
         m_textLabel->setText(shown);
 }
@@ -171,6 +176,8 @@ MessageStrip::MessageStrip(QWidget *parent)
                                           " font-weight: 600; padding: 0 8px; }")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800)),
                                     Theme::cssColor(Theme::shade(Swatch::Grey, 200))));
+    m_count->setCursor(Qt::PointingHandCursor);
+    m_count->installEventFilter(this);
     m_count->hide();
 }
 
@@ -216,7 +223,10 @@ void MessageStrip::showAlertsOf(AlertStack &stack)
         message->setObjectName(QStringLiteral("toast"));
         message->setProperty("alertId", id);
         m_alerts.insert(id, message);
-        connect(message, &StripMessage::closeClicked, this, [this, id] {
+        // By hand it goes at once; its time up, once it is no longer read.
+        connect(message, &StripMessage::closeClicked, this, [this, id, message] {
+            m_alerts.remove(id);
+            remove(message);
             if (m_stack)
                 m_stack->removeAlert(id);
         });
@@ -224,7 +234,7 @@ void MessageStrip::showAlertsOf(AlertStack &stack)
     });
     connect(&stack, &AlertStack::alertRemoved, this, [this](const QString &id) {
         if (StripMessage *message = m_alerts.take(id))
-            remove(message);
+            expire(message);
     });
 }
 
@@ -232,6 +242,7 @@ void MessageStrip::add(StripMessage *message)
 {
     message->setParent(this);
     m_messages.append(message);
+    connect(message, &StripMessage::wholeRequested, this, [this, message] { openWhole({message}, message); });
     arrange();
 }
 
@@ -240,9 +251,92 @@ void MessageStrip::remove(StripMessage *message)
     if (!message)
         return;
     m_messages.removeAll(message);
+    m_expired.removeAll(message);
+    if (m_whole)
+        m_whole->drop(message);
     message->hide();
     message->deleteLater();
     arrange();
+}
+
+void MessageStrip::expire(StripMessage *message)
+{
+    if (!message || !m_messages.contains(message))
+        return;
+    if (isRead(message)) {
+        if (!m_expired.contains(message))
+            m_expired.append(message);
+        return;
+    }
+    // A cut message has more to read, and its mark to reach: it stays a while longer.
+    if (message->isCut() && !message->property("lingered").toBool()) {
+        message->setProperty("lingered", true);
+        QTimer::singleShot(kMoreTimeMs, message, [this, message] { expire(message); });
+        return;
+    }
+    remove(message);
+}
+
+bool MessageStrip::isRead(const StripMessage *message) const
+{
+    return m_whole && m_whole->shows(message);
+}
+
+void MessageStrip::releaseExpired()
+{
+    const QList<QPointer<StripMessage>> expired = m_expired;
+    for (const QPointer<StripMessage> &message : expired) {
+        if (message && !isRead(message))
+            remove(message);
+    }
+    m_expired.removeAll(nullptr);
+}
+
+void MessageStrip::openWhole(const QList<StripMessage *> &messages, const QWidget *from)
+{
+    QWidget *window = this->window();
+    if (!window || messages.isEmpty())
+        return;
+    QList<WholeMessagePanel::Message> whole;
+    QList<const QObject *> shown;
+    for (const StripMessage *message : messages) {
+        whole.append({message, message->title(), message->text(), message->kind()});
+        shown.append(message);
+    }
+    if (m_whole && !m_whole->isHidden() && m_whole->shown() == shown) {
+        m_whole->dismiss();
+        return;
+    }
+    if (!m_whole) {
+        m_whole = new WholeMessagePanel(window, this);
+        connect(m_whole, &WholeMessagePanel::closed, this, &MessageStrip::releaseExpired);
+        window->installEventFilter(this);
+    }
+    m_wholeFrom = from;
+    m_whole->open(whole);
+    placeWhole();
+}
+
+WholeMessagePanel *MessageStrip::wholePanel() const
+{
+    return m_whole && !m_whole->isHidden() ? m_whole.data() : nullptr;
+}
+
+void MessageStrip::placeWhole()
+{
+    QWidget *window = this->window();
+    if (!m_whole || m_whole->isHidden() || !window)
+        return;
+    // The trailing edge of what opened it, in the window's direction.
+    const QWidget *from = m_wholeFrom && m_wholeFrom->isVisible() ? m_wholeFrom.data() : static_cast<const QWidget *>(this);
+    const QRect shown(from->mapTo(window, QPoint(0, 0)), from->size());
+    const QRect logical = QStyle::visualRect(window->layoutDirection(), window->rect(), shown);
+    m_whole->place(from == this ? logical.right() + 1 - kGap : logical.right() + 1, mapTo(window, QPoint(0, 0)).y());
+}
+
+QList<StripMessage *> MessageStrip::counted() const
+{
+    return messages().mid(0, m_countedOut);
 }
 
 QList<StripMessage *> MessageStrip::messages() const
@@ -269,13 +363,26 @@ void MessageStrip::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     arrange();
+    placeWhole();
 }
 
 void MessageStrip::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == QEvent::LayoutDirectionChange) {
         arrange();
+        placeWhole();
+    }
+}
+
+bool MessageStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_count && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        openWhole(counted(), m_count);
+    else if (m_whole && watched == window() && event->type() == QEvent::Resize)
+        placeWhole();
+    return QFrame::eventFilter(watched, event);
 }
 
 void MessageStrip::arrange()

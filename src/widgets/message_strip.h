@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/message_look.h"
+
 #include <QFrame>
 #include <QHash>
 #include <QList>
@@ -8,15 +10,13 @@
 class AlertStack;
 class QLabel;
 class QPushButton;
-
-// What a message tells: a success (green, a check), an error (red, an error mark) or a
-// warning (orange, a warning mark).
-enum class MessageKind { Success, Error, Warning };
+class WholeMessagePanel;
 
 // One message of the strip, on one line: its symbol on a small rounded square, its title
 // in bold where it has one, its text, and a close mark at its trailing end, tinted by its
-// kind. A text longer than the room the strip gives it ends in an ellipsis; the whole of
-// it is the message's tool tip.
+// kind. A text longer than the room the strip gives it ends in an ellipsis, with a mark
+// beside the close mark that opens it whole over the window (so does a click on the cut
+// text: wholeRequested()); the whole of it is also the message's tool tip.
 class StripMessage : public QFrame
 {
     Q_OBJECT
@@ -28,17 +28,23 @@ public:
     QString title() const { return m_title; }
     QString text() const { return m_text; }
     QPushButton *closeButton() const { return m_close; }
+    // The mark that opens a cut text whole; shown only while the text is cut.
+    QPushButton *wholeButton() const { return m_whole; }
     // The width that shows its title and text whole.
     int wholeWidth() const;
     // The text as it is shown (cut to its room, with an ellipsis).
     QString shownText() const;
+    bool isCut() const;
 
 Q_SIGNALS:
     // The close mark was clicked.
     void closeClicked();
+    // The whole text was asked for (its mark, or a click on the cut text).
+    void wholeRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
 
 private:
     void fitText();
@@ -49,6 +55,7 @@ private:
     QLabel *m_symbol;
     QLabel *m_titleLabel;
     QLabel *m_textLabel;
+    QPushButton *m_whole;
     QPushButton *m_close;
 };
 
@@ -59,9 +66,11 @@ private:
 // it). Messages stand side by side from its trailing end (the right in English, the left
 // in Arabic) in the order they came, the newest at that end, each whole; those its width
 // cannot hold beside the newer ones, the oldest first, are counted at the leading end
-// ("+2", their texts in its tool tip) and come back into view as newer ones go. The
-// newest always shows, its text cut to the room if it must be. A message goes when its
-// time is up or its close mark is clicked.
+// ("+2", their texts in its tool tip; a click opens them whole) and come back into view as
+// newer ones go. The newest always shows, its text cut to the room if it must be, with a
+// mark that opens it whole (WholeMessagePanel). A message goes when its close mark is
+// clicked, or when its time is up: a cut one kMoreTimeMs later, and one being read (opened
+// whole) once it no longer is.
 class MessageStrip : public QFrame
 {
     Q_OBJECT
@@ -71,6 +80,8 @@ public:
     static constexpr int kHeight = 32;
     // The least room the newest message is cut to, beside the count of older ones.
     static constexpr int kLeastWidth = 160;
+    // How much longer than its time a cut message stays.
+    static constexpr int kMoreTimeMs = 4000;
 
     explicit MessageStrip(QWidget *parent = nullptr);
 
@@ -90,6 +101,14 @@ public:
     void add(StripMessage *message);
     // Takes the message away (it is deleted later).
     void remove(StripMessage *message);
+    // The message's time is up: it goes now, a cut one kMoreTimeMs later, one being read
+    // once it no longer is.
+    void expire(StripMessage *message);
+    // Opens the messages whole over the window, above the strip at the trailing end of
+    // `from` (a message or the count); asked again for the same ones, closes them.
+    void openWhole(const QList<StripMessage *> &messages, const QWidget *from);
+    // The messages opened whole, while they are.
+    WholeMessagePanel *wholePanel() const;
     // The messages up, oldest first.
     QList<StripMessage *> messages() const;
     // Those in view, oldest first.
@@ -101,11 +120,21 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void arrange();
+    // The counted messages, oldest first.
+    QList<StripMessage *> counted() const;
+    bool isRead(const StripMessage *message) const;
+    // Takes away the messages whose time is up once they are no longer read.
+    void releaseExpired();
+    void placeWhole();
 
     QList<QPointer<StripMessage>> m_messages;
+    QList<QPointer<StripMessage>> m_expired;
+    QPointer<WholeMessagePanel> m_whole;
+    QPointer<const QWidget> m_wholeFrom;
     QHash<QString, QPointer<StripMessage>> m_alerts;
     QPointer<AlertStack> m_stack;
     QLabel *m_count;

@@ -2,9 +2,11 @@
 
 #include "utils/amount_text.h"
 #include "widgets/entry_refusal.h"
+#include "widgets/typed_edit.h"
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
 
 #include <cmath>
 
@@ -30,11 +32,97 @@ NumberEntry *NumberEntry::install(QLineEdit *field, int decimals)
     auto *entry = new NumberEntry(decimals, field);
     entry->setObjectName(QStringLiteral("numberEntry"));
     field->setValidator(entry);
+    entry->watch(field);
     connect(entry, &NumberEntry::refused, field, [entry, field](const QString &reason) {
         if (entry->tellsRefusals())
             EntryRefusal::tell(field, reason);
     });
     return entry;
+}
+
+NumberEntry *NumberEntry::of(const QLineEdit *field)
+{
+    return field ? qobject_cast<NumberEntry *>(const_cast<QValidator *>(field->validator())) : nullptr;
+}
+
+bool NumberEntry::holds(const QLineEdit *field)
+{
+    const NumberEntry *entry = of(field);
+    return entry && entry->typedOverRefusal();
+}
+
+QString NumberEntry::heldReason() const
+{
+    if (!m_over)
+        return QString();
+    return refusal(m_refusedText) + QLatin1Char('\n') + EntryRefusal::clearToRetype();
+}
+
+void NumberEntry::watch(QLineEdit *field)
+{
+    m_field = field;
+    m_last = field->text();
+    field->installEventFilter(this);
+    // Before the owner hears of an edit, the hold is settled.
+    connect(this, &NumberEntry::refused, this, &NumberEntry::onRefused);
+    connect(field, &QLineEdit::textEdited, this, &NumberEntry::onEdited);
+    connect(field, &QLineEdit::textChanged, this, &NumberEntry::onChanged);
+}
+
+bool NumberEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field) {
+        if (const std::optional<bool> typing = TypedEdit::typingAfter(event))
+            m_typing = *typing;
+    }
+    return QValidator::eventFilter(watched, event);
+}
+
+void NumberEntry::onRefused()
+{
+    // A paste refused holds nothing: what it was is gone.
+    if (!m_field || !m_typing)
+        return;
+    if (!m_heldAt) {
+        m_heldAt = m_last;
+        m_refusedText = m_lastRefused;
+    }
+}
+
+void NumberEntry::onEdited(const QString &text)
+{
+    m_edited = true;
+    m_last = text;
+    // Cleared back to what it held when the key was refused, or less, it holds what it shows.
+    const bool over = m_heldAt && !m_heldAt->startsWith(text);
+    if (!over)
+        m_heldAt.reset();
+    setOver(over);
+    if (over && m_tellsRefusals)
+        EntryRefusal::tell(m_field, heldReason());
+}
+
+void NumberEntry::onChanged()
+{
+    if (m_edited) {
+        m_edited = false;
+        return;
+    }
+    // A text the program put in.
+    m_last = m_field->text();
+    m_heldAt.reset();
+    setOver(false);
+}
+
+void NumberEntry::setOver(bool over)
+{
+    if (over == m_over)
+        return;
+    m_over = over;
+    m_field->setProperty("held", over);
+    m_field->style()->unpolish(m_field);
+    m_field->style()->polish(m_field);
+    Q_EMIT heldChanged();
 }
 
 bool NumberEntry::accepts(const QString &text) const
@@ -80,6 +168,7 @@ QValidator::State NumberEntry::validate(QString &input, int &pos) const
     const QString kept = plain(input);
     const QString why = refusal(kept);
     if (!why.isEmpty()) {
+        m_lastRefused = kept;
         Q_EMIT refused(why);
         return Invalid;
     }

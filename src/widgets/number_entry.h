@@ -18,6 +18,14 @@ class QLineEdit;
 // while the clerk types: what the number means (more than is left, more than the largest
 // amount) is for the field's owner to show, and the owner shows the stored number again
 // (text()) once editing ends.
+//
+// A key typed that the rule refuses (a letter, a sign; not a paste) holds what is typed
+// after it, as in the quantity and price dialogs: the digits typed after the "e" of "1e13"
+// make no number (not 113) until the field is cleared back to what it held when the key
+// was refused, or less (typedOverRefusal(), with heldChanged(); the field's "held"
+// property is true meanwhile, for its look). While it holds, each key typed tells why
+// again, where the refusals are told. A text the program puts into the field ends the
+// hold; its owner shows no stored number over what is held, and stores nothing of it.
 class NumberEntry : public QValidator
 {
     Q_OBJECT
@@ -44,6 +52,16 @@ public:
     void setTellsRefusals(bool tells) { m_tellsRefusals = tells; }
     bool tellsRefusals() const { return m_tellsRefusals; }
 
+    // The rule of a field, or null.
+    static NumberEntry *of(const QLineEdit *field);
+    // Keys were typed after a refused key: the field holds no number that was typed.
+    bool typedOverRefusal() const { return m_over; }
+    // Why, with what to do, in the interface's language; empty when it holds what it shows.
+    QString heldReason() const;
+    // Whether the field's rule holds keys typed after a refused one (a field without a rule
+    // holds none).
+    static bool holds(const QLineEdit *field);
+
     // The number a text of the field holds: none for an empty text or a lone point.
     static std::optional<double> read(const QString &text);
     // A number as the field shows it once editing ends: exactly, with the decimals it has
@@ -54,8 +72,30 @@ public:
 Q_SIGNALS:
     // A text typed or pasted was not taken, and why.
     void refused(const QString &reason) const;
+    // typedOverRefusal() changed.
+    void heldChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Follows the field's edits: a refused key typed holds what follows it.
+    void watch(QLineEdit *field);
+    void onRefused();
+    void onEdited(const QString &text);
+    void onChanged();
+    void setOver(bool over);
+
     int m_decimals;
     bool m_tellsRefusals = true;
+    QLineEdit *m_field = nullptr;
+    // The text last taken; while a refused key holds, what the field held then and the
+    // text refused (its reason is told in the language of the moment it is asked).
+    QString m_last;
+    std::optional<QString> m_heldAt;
+    QString m_refusedText;
+    mutable QString m_lastRefused;
+    bool m_typing = false;
+    bool m_edited = false;
+    bool m_over = false;
 };

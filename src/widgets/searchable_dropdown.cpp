@@ -5,9 +5,13 @@
 #include "widgets/theme.h"
 #include "widgets/glyphs.h"
 #include "widgets/line_icons.h"
+#include "widgets/overlay_dialog.h"
+#include "widgets/pointer_press.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -16,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -35,7 +41,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress)
+        // Judged where it landed: handed on to the window, a press on the list (its "No
+        // results") was taken for one beside it.
+        if (event->type() == QEvent::MouseButtonPress && PointerPress::landedOn(watched, event))
             m_onPress(watched);
         return false;
     }
@@ -398,8 +406,18 @@ void SearchableDropdown::pressedElsewhere(QObject *target)
     auto *widget = qobject_cast<QWidget *>(target);
     if (!widget || !m_card || widget->window() != m_card->window())
         return;
-    if (widget == m_field || m_field->isAncestorOf(widget) || widget == m_card || m_card->isAncestorOf(widget))
+    if (widget == m_field || m_field->isAncestorOf(widget))
         return;
+    if (widget == m_card || m_card->isAncestorOf(widget)) {
+        // "No results" holds nothing to pick: a click on it puts it away, and the field
+        // keeps the keys (the window took them with the press) for the name typed again.
+        if (matchCount() == 0) {
+            settleSearch();
+            closeDropdown();
+            m_field->setFocus(Qt::MouseFocusReason);
+        }
+        return;
+    }
     // What was clicked does what it does (a button opens its dialog); the list goes, and
     // so does the focus unless the click gave it to something else, so that the keys
     // typed next (a scanner's) reach the screen.
@@ -522,8 +540,45 @@ void SearchableDropdown::calculatePosition()
     if (!host || m_field->width() <= 0 || !m_field->testAttribute(Qt::WA_WState_Created))
         return;
     m_estimated = estimatedHeight(matchCount(), m_rowHeight);
-    const int top = m_field->mapTo(host, QPoint(0, 0)).y();
+    const QPoint origin = m_field->mapTo(host, QPoint(0, 0));
+    const int top = origin.y();
     m_showAbove = opensAbove(top, m_field->height(), host->height(), m_estimated);
+    // The list covers no field it does not belong to (the Discount field under the
+    // customer's): where the side it takes would stand over one and the other side, with
+    // room for it, over none, it takes the other; a list that shrank to "No results"
+    // stays on the side it opened on when that side covers nothing.
+    const QRect below(origin.x(), top + m_field->height() + 8, m_field->width(), m_estimated);
+    const QRect above(origin.x(), top - m_estimated - 8, m_field->width(), m_estimated);
+    const bool roomAbove = m_estimated <= top - 16;
+    const bool roomBelow = m_estimated <= host->height() - top - m_field->height() - 16;
+    if (!m_showAbove && roomAbove && coversAField(below) && !coversAField(above))
+        m_showAbove = true;
+    else if (m_showAbove && roomBelow && coversAField(above) && !coversAField(below))
+        m_showAbove = false;
+}
+
+bool SearchableDropdown::coversAField(const QRect &place) const
+{
+    QWidget *host = window();
+    // The fields beside it: those of its own dialog, or of the screen when it is on one.
+    const auto layerOf = [host](const QWidget *widget) -> const QWidget * {
+        for (const QWidget *w = widget; w && w != host; w = w->parentWidget())
+            if (qobject_cast<const OverlayDialog *>(w))
+                return w;
+        return host;
+    };
+    const QWidget *layer = layerOf(this);
+    for (const QWidget *widget : host->findChildren<QWidget *>()) {
+        const bool field = qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+                           || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+                           || qobject_cast<const QComboBox *>(widget);
+        if (!field || widget == m_field || isAncestorOf(widget) || (m_card && m_card->isAncestorOf(widget))
+            || !widget->isVisible() || !widget->isEnabled() || layerOf(widget) != layer)
+            continue;
+        if (QRect(widget->mapTo(host, QPoint(0, 0)), widget->size()).intersects(place))
+            return true;
+    }
+    return false;
 }
 
 void SearchableDropdown::rebuildList()

@@ -31,7 +31,9 @@ class QVBoxLayout;
 // press anywhere else in the window closes the list, takes the focus from the field and
 // goes on to what it was aimed at (a button beside the field does what it does); once the
 // field has let go of the focus, a search still waiting for the typing to pause no longer
-// opens the list.
+// opens the list. The list opens on the side where it covers no other field (under the
+// field when it fits there, else over it); a click on its "No results" puts it away,
+// the field keeping the keys.
 class SearchableDropdown : public QWidget
 {
     Q_OBJECT
@@ -115,6 +117,9 @@ private:
     void openDropdown();
     void closeDropdown();
     void calculatePosition();
+    // Whether a list at `place` (window coordinates) would stand over another field of the
+    // window (a text, number or choice field of its own screen or dialog).
+    bool coversAField(const QRect &place) const;
     void rebuildList();
     void placeList();
     void selectRow(int index);

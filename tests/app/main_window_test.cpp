@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/quit_on_signal.h"
+#include "l10n/s.h"
 #include "providers/sell_tabs_provider.h"
 #include "screens/selling/action_buttons_layout.h"
 #include "screens/catalog/import_preview_screen.h"
@@ -16,6 +17,7 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/export_service.h"
+#include "services/save_failure.h"
 #include "widgets/card_effect.h"
 #include "widgets/confirm_alert.h"
 #include "widgets/floating_message.h"
@@ -23,6 +25,7 @@
 #include "widgets/message_strip.h"
 #include "widgets/page_bar.h"
 #include "widgets/title_bar.h"
+#include "widgets/whole_message_panel.h"
 
 #include <gmock/gmock.h>
 
@@ -306,6 +309,64 @@ TEST_F(MainWindowTest, ToastsKeepClearOfPageBarsAndTheTitleBarsButtons)
             flushDeletes();
         }
     }
+}
+
+// The longest of the program's messages (a save that failed on the disk, why and what to
+// do) is read whole on the selling screen, in both languages on every shop screen: where
+// the strip cuts it, its mark opens it whole over the window, above the strip, moving
+// nothing of the screen; where it fits, the strip shows it all.
+TEST_F(MainWindowTest, TheLongestMessageIsReadWholeOnEveryShopScreen)
+{
+    openProgram();
+    AlertStack &alerts = m_service->alertStack();
+    MessageStrip *strip = window().messageStrip();
+    onEachShopScreen([&](SellScreen *sell, const QString &language, const QRect &screen) {
+        const std::string where = language.toStdString() + " " + std::to_string(screen.width()) + "x"
+                                  + std::to_string(screen.height());
+        // The screen as it settles at its size: every widget where it stood 50 ms before.
+        const auto places = [sell] {
+            QList<std::pair<QWidget *, QRect>> now;
+            for (QWidget *widget : sell->findChildren<QWidget *>())
+                if (widget->isVisible())
+                    now.append({widget, inWindow(widget)});
+            return now;
+        };
+        QList<std::pair<QWidget *, QRect>> before = places();
+        for (int round = 0; round < 40; ++round) {
+            QTest::qWait(50);
+            const QList<std::pair<QWidget *, QRect>> now = places();
+            if (now == before)
+                break;
+            before = now;
+        }
+        // SQLite's code of a disk's input or output error.
+        const QString text = SaveFailure::text(DatabaseError("disk I/O error", 10));
+        const QString id = alerts.showAlert({S::t("Sales", "مبيعات"), text}, true);
+        for (QTimer *timer : alerts.findChildren<QTimer *>(QStringLiteral("alertTimer")))
+            timer->stop();
+        StripMessage *message = strip->alert(id);
+        ASSERT_TRUE(message) << where;
+        const QString name = QStringLiteral("window_longest_message_%1_%2x%3").arg(language).arg(screen.width()).arg(screen.height());
+        if (message->isCut()) {
+            message->wholeButton()->click();
+            WholeMessagePanel *panel = strip->wholePanel();
+            ASSERT_TRUE(panel && panel->isVisible()) << where;
+            auto *shown = panel->findChild<QLabel *>(QStringLiteral("wholeMessageText"));
+            EXPECT_EQ(shown->text(), text) << where;
+            EXPECT_GE(shown->height(), shown->heightForWidth(shown->width())) << where;
+            EXPECT_TRUE(window().rect().contains(inWindow(panel))) << where;
+            EXPECT_LE(inWindow(panel).bottom(), inWindow(strip).top()) << where;
+            saveScreenshot(&window(), name, 0);
+            panel->dismiss();
+        } else {
+            EXPECT_EQ(message->shownText(), text) << where;
+            saveScreenshot(&window(), name, 0);
+        }
+        alerts.removeAlert(id);
+        flushDeletes();
+        for (const auto &[widget, place] : before)
+            EXPECT_EQ(inWindow(widget), place) << where << ": " << widget->metaObject()->className();
+    });
 }
 
 // A sale of one line in the active tab of the selling screen (a new tab when none is).

@@ -1,4 +1,6 @@
 #include "checkout_fixture.h"
+#include "dialog_places.h"
+#include "screenshots.h"
 
 #include "refused_writes.h"
 #include "services/database_service.h"
@@ -276,4 +278,49 @@ TEST_F(AccountFormTest, AStoreMadeReadOnlyIsSaidInEitherLanguageAndTheNextSaveIs
         m_saved.clear();
         flushDeletes();
     }
+}
+
+// The form's notices have places of their own: as the clerk types a limit after a refused
+// key (its notice two lines: why, and what to do) or saves without a name, the card keeps
+// its size and every field and button its place. It grew 27 px, and its limit field moved
+// 11 px up, as the notice came. Both languages, both window sizes.
+TEST_F(AccountFormTest, NoticesComeInPlacesOfTheirOwn)
+{
+    const QStringList names = {QStringLiteral("nameField"), QStringLiteral("phoneField"), QStringLiteral("addressField"),
+                               QStringLiteral("creditLimitField"), QStringLiteral("saveButton"), QStringLiteral("cancelButton")};
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        setLanguage(language);
+        for (const QSize &size : kScreenSizes) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(language).arg(size.width()).toStdString());
+            m_window->resize(size);
+            QTest::qWait(50);
+            AccountForm *form = openForm(QStringLiteral("125"));
+            settleDialog(form);
+            const DialogPlaces opened = dialogPlaces(form, names);
+            QLineEdit *limit = field(form, "creditLimitField");
+            limit->setFocus();
+            limit->selectAll();
+            QTest::keyClicks(limit, QStringLiteral("1e13"));
+            auto *limitError = form->findChild<QLabel *>(QStringLiteral("creditLimitError"));
+            ASSERT_TRUE(limitError->isVisible());
+            EXPECT_EQ(limitError->text().count(QLatin1Char('\n')), 1);
+            EXPECT_GE(limitError->height(), limitError->heightForWidth(limitError->width())) << "shown whole";
+            EXPECT_EQ(movedPlaces(opened, dialogPlaces(form, names), form), "") << "the limit's notice";
+            saveScreenshot(m_window.get(), QStringLiteral("account_form_notice_%1_%2").arg(language).arg(size.width()), 0);
+            // Emptied, and saved without a name: both notices.
+            limit->selectAll();
+            QTest::keyClick(limit, Qt::Key_Backspace);
+            click(form, "saveButton");
+            auto *nameError = form->findChild<QLabel *>(QStringLiteral("nameError"));
+            ASSERT_TRUE(nameError->isVisible());
+            ASSERT_TRUE(limitError->isVisible());
+            EXPECT_EQ(movedPlaces(opened, dialogPlaces(form, names), form), "") << "the name's and the limit's notices";
+            QTest::keyClicks(limit, QStringLiteral("5"));
+            QTest::keyClicks(field(form, "nameField"), QStringLiteral("Huda"));
+            EXPECT_EQ(movedPlaces(opened, dialogPlaces(form, names), form), "") << "mended";
+            form->done(OverlayDialog::NoValue);
+            flushDeletes();
+        }
+    }
+    EXPECT_TRUE(m_saved.empty());
 }

@@ -68,11 +68,12 @@ TEST(SellItemDiscount, PercentAndAmountAndQuickChoices)
     }
 }
 
-// The preview's figures, in cents, add up as shown: the line's total without the
-// discount less the discount is the total the line shows once the discount is applied.
-// 1.00 a unit off 1.256 units at 11.50 takes 1.25 off 14.44, leaving 13.19; the discount
-// rounded by itself (1.256, 1.26) showed 14.44 - 1.26 as 13.19.
-TEST(SellItemDiscount, ThePreviewAddsUpToTheLineAsShown)
+// The preview's figures, in cents, are those the sale stores for the line: its total
+// before the discount, the discount with its tax and the total after it, each rounded once
+// from its exact figure, as the sales helper stores a sale's header. 1.00 a unit off 1.256
+// units at 11.50 is 1.26 off 14.44, leaving 13.19: the dialog showed 1.25 (the difference
+// of the two totals) while the invoice's Discount field and the stored sale held 1.26.
+TEST(SellItemDiscount, ThePreviewShowsTheFiguresTheSaleStores)
 {
     struct Case
     {
@@ -82,10 +83,11 @@ TEST(SellItemDiscount, ThePreviewAddsUpToTheLineAsShown)
     };
     const Case cases[] = {
         {"whole units", 100, 15, 2, 11.5, 23000, 2300, 20700},
-        {"a weighed quantity at 15 %", 10, 1.5, 1.256, 1, 1444, 125, 1319},
-        // 1.005 × 9 is 9.045, a half cent, rounded up (binary held 9.044999... and showed 9.04).
-        {"a weighed quantity without tax", 10, 0, 1.005, 1, 1005, 100, 905},
-        {"a weighed quantity at 1.50 without tax", 1.5, 0, 1.256, 1, 188, 125, 63},
+        {"a weighed quantity at 15 %", 10, 1.5, 1.256, 1, 1444, 126, 1319},
+        // 1.005 × 9 is 9.045, a half cent, rounded up (binary held 9.044999... and showed
+        // 9.04); the discount 1.005, 1.01.
+        {"a weighed quantity without tax", 10, 0, 1.005, 1, 1005, 101, 905},
+        {"a weighed quantity at 1.50 without tax", 1.5, 0, 1.256, 1, 188, 126, 63},
         {"no discount", 10, 1.5, 1.256, 0, 1444, 0, 1444},
     };
     for (const Case &c : cases) {
@@ -96,11 +98,17 @@ TEST(SellItemDiscount, ThePreviewAddsUpToTheLineAsShown)
         EXPECT_EQ(preview.lineTotal, c.before);
         EXPECT_EQ(preview.discount, c.off);
         EXPECT_EQ(preview.total, c.total);
-        EXPECT_EQ(preview.lineTotal - preview.discount, preview.total);
-        // As the lines table shows the line before and after.
+        // As the sale stores the line, and as the lines table shows it before and after.
+        const SellItem discounted = line.discountedWithTax(c.discount);
+        const SellItemList::Header stored = SellItemList::header({discounted});
+        EXPECT_EQ(preview.discount, stored.discount);
+        EXPECT_EQ(preview.total, stored.total);
         EXPECT_EQ(preview.lineTotal, Money::cents(SellItemList::totalInvoice({line})));
-        EXPECT_EQ(preview.total, Money::cents(SellItemList::totalInvoice({line.discountedWithTax(c.discount)})));
+        EXPECT_EQ(preview.total, Money::cents(SellItemList::totalInvoice({discounted})));
     }
+    // A discount beyond the bound of amounts (refused above the maximum) is still previewed.
+    const SellItemDiscount::Preview beyond = SellItemDiscount::preview(discountLine(), 5e12);
+    EXPECT_LT(beyond.total, 0);
 }
 
 TEST(SellItemDiscount, RefusedAboveTheMaximumOrBelowZero)

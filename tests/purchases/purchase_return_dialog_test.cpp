@@ -141,10 +141,15 @@ TEST_F(PurchaseReturnDialogTest, QuantityStaysWithinWhatIsLeft)
         EXPECT_EQ(button(dialog, QStringLiteral("plusButton_%1").arg(step.entry))->isEnabled(), step.plus);
     }
 
-    // Letters, an exponent, a sign and a second point are not taken.
+    // Letters, an exponent, a sign and a second point are not taken, and what is typed
+    // after them is no quantity until the field is cleared back.
     field(dialog, 0)->clear();
     QTest::keyClicks(field(dialog, 0), QStringLiteral("a-1.2.e5"));
     EXPECT_EQ(field(dialog, 0)->text().toStdString(), "1.25");
+    EXPECT_DOUBLE_EQ(dialog->quantity(0), 0);
+    field(dialog, 0)->selectAll();
+    QTest::keyClick(field(dialog, 0), Qt::Key_Backspace);
+    QTest::keyClicks(field(dialog, 0), QStringLiteral("1.25"));
     EXPECT_DOUBLE_EQ(dialog->quantity(0), 1.25);
 }
 
@@ -167,7 +172,8 @@ TEST_F(PurchaseReturnDialogTest, TypedQuantitiesAreStoredAsTyped)
         {"15", {"1", "15"}, 15, "15", false},
         {"12", {"1", "12"}, 12, "12", false},
         {"1.26", {"1", "1.", "1.2", "1.26"}, 1.26, "1.26", false},
-        {"1e13", {"1", "1", "11", "20"}, 20, "20", true},
+        // Typed after a refused key: no quantity (not 113, nor the 20 it came down to).
+        {"1e13", {"1", "1", "11", "113"}, 0, "113", false},
         {"١٥", {"1", "15"}, 15, "15", false},
         {"0.0005", {"0", "0.", "0.0", "0.00", "0.000", "0.000"}, 0, "0", false},
     };

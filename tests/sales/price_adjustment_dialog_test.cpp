@@ -190,6 +190,7 @@ TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrCannotBeTaken)
     auto *credit = openNote<CreditNoteDialog>(sale);
     QTest::keyClicks(credit->priceField(1), QStringLiteral("10")); // 10 off the can, 15 % on top
     QLineEdit *field = credit->priceField(0);
+    const QString retype = QStringLiteral("Clear the field to type the number again");
     struct Step
     {
         const char *typed; // into the emptied field
@@ -197,13 +198,16 @@ TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrCannotBeTaken)
         double price;
         QString error;
         const char *total;
+        bool create = true;
     };
     const std::vector<Step> steps = {{"50", "50", 50, "Must be less than original", "11.50"},
                                      {"55", "55", 55, "Must be less than original", "11.50"},
                                      {"45.5", "45.5", 45.5, "", "21.85"},
                                      {"abc", "", 50, "", "11.50"}, // nothing entered
-                                     {"-5", "5", 5, "", "115.00"},
-                                     {"1000000000001", "1000000000001", 1000000000001.0, limit, "11.50"},
+                                     // Typed after a refused key: no price.
+                                     {"-5", "5", 50, retype, "11.50", false},
+                                     {"abc9", "9", 50, retype, "11.50", false},
+                                     {"1000000000001", "1000000000001", 1000000000001.0, limit, "11.50", false},
                                      {"1000000000000", "1000000000000", 1e12, "Must be less than original", "11.50"}};
     for (const Step &step : steps) {
         SCOPED_TRACE(step.typed);
@@ -214,7 +218,9 @@ TEST_F(PriceAdjustmentDialogTest, PricesThatAdjustNothingOrCannotBeTaken)
         EXPECT_DOUBLE_EQ(credit->newPrice(0), step.price);
         EXPECT_EQ(credit->fieldError(0).toStdString(), step.error.toStdString());
         EXPECT_EQ(labelOf(credit, QStringLiteral("totalValue")).toStdString(), step.total);
-        EXPECT_EQ(credit->createButton()->isEnabled(), step.error != limit);
+        EXPECT_EQ(credit->createButton()->isEnabled(), step.create);
+        if (std::string(step.typed) == "abc9")
+            saveScreenshot(m_window.get(), QStringLiteral("note_price_held"), 300);
     }
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("1000000000001"));
@@ -256,10 +262,12 @@ TEST_F(PriceAdjustmentDialogTest, TypedPricesAreStoredAsTyped)
         {true, "15", {"1", "15"}, "15", 35},
         {true, "12", {"1", "12"}, "12", 38},
         {true, "1.26", {"1", "1.", "1.2", "1.26"}, "1.26", 48.74},
+        // The keys after a refused one make no price: the field keeps them, no note.
         {true, "1e13", {"1", "1", "11", "113"}, "113", std::nullopt},
+        {true, "abc9", {"", "", "", "9"}, "9", std::nullopt},
         {false, "15", {"1", "15"}, "15", std::nullopt},
         {false, "1.26", {"1", "1.", "1.2", "1.26"}, "1.26", std::nullopt},
-        {false, "1e13", {"1", "1", "11", "113"}, "113", 63},
+        {false, "1e13", {"1", "1", "11", "113"}, "113", std::nullopt},
         {false, "٦٢٫٥", {"6", "62", "62.", "62.5"}, "62.5", 12.5},
     };
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {

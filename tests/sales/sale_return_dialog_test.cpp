@@ -118,9 +118,10 @@ TEST_F(SaleReturnDialogTest, QuantitiesAboveWhatIsLeftAreBroughtDown)
         double stored;
         bool red;
     };
+    // Keys typed after a refused one ("-1abc", "0.25e1") make no quantity.
     const std::vector<Step> steps = {{"3", "3", 3, false},     {"3.5", "3", 3, true},   {"<enter>", "3", 3, true},
-                                     {"-1abc", "1", 1, false}, {"", "", 0, false},        {"1.5", "1.5", 1.5, false},
-                                     {"<enter>", "1.5", 1.5, false}, {"0.25e1", "0.251", 0.251, false}, {"1", "1", 1, false}};
+                                     {"-1abc", "1", 0, false}, {"", "", 0, false},        {"1.5", "1.5", 1.5, false},
+                                     {"<enter>", "1.5", 1.5, false}, {"0.25e1", "0.251", 0, false}, {"1", "1", 1, false}};
     for (const Step &step : steps) {
         SCOPED_TRACE(step.typed);
         if (std::string(step.typed) == "<enter>") {
@@ -174,7 +175,6 @@ TEST_F(SaleReturnDialogTest, TypedQuantitiesAreReturnedAsTyped)
         {"15", {"1", "15"}, 15, "15", false},
         {"12", {"1", "12"}, 12, "12", false},
         {"1.26", {"1", "1.", "1.2", "1.26"}, 1.26, "1.26", false},
-        {"1e13", {"1", "1", "11", "20"}, 20, "20", true},
         {"١٢٫٥", {"1", "12", "12.", "12.5"}, 12.5, "12.5", false},
         {"10000000000000", QStringList{"1", "10"} + QStringList(12, QStringLiteral("20")), 20, "20", true},
     };
@@ -510,4 +510,61 @@ TEST_F(SaleReturnDialogTest, AnArabicScreenReadsArabicThroughout)
     EXPECT_EQ(labelText(dialog, QStringLiteral("fullReturnText")), QStringLiteral("تم إرجاع العناصر مسبقًا"));
     EXPECT_EQ(ShownTexts::latin(dialog, names), QStringList());
     closeOverlayDialogs();
+}
+
+// A key the quantity field refuses holds what is typed after it, as the quantity dialog
+// does: "1e13" on a line of which 2 are left is no quantity, neither 113 nor the 2 it came
+// down to. The field keeps the keys in red, says why and what to do, and "Process Return"
+// stays disabled until it is cleared back; nothing is stored meanwhile. Both languages.
+TEST_F(SaleReturnDialogTest, KeysTypedAfterARefusedOneMakeNoQuantity)
+{
+    openStore();
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        setLanguage(language);
+        const bool english = language == QLatin1String("en");
+        const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 10, 1.5)});
+        const double stock = m_service->itemHelper().findItemById(QStringLiteral("juice"))->qty;
+        SaleReturnDialog *dialog = openReturn(sale);
+        QLineEdit *field = dialog->quantityField(0);
+        QTest::mouseClick(field, Qt::LeftButton);
+        typeKeys(field, QStringLiteral("1e"));
+        EXPECT_EQ(field->text(), QStringLiteral("1"));
+        EXPECT_EQ(dialogMessage(dialog).toStdString(), english ? "Only digits and one decimal point can be entered"
+                                                                : "يمكن إدخال الأرقام وفاصلة عشرية واحدة فقط");
+        typeKeys(field, QStringLiteral("13"));
+        EXPECT_EQ(field->text(), QStringLiteral("113"));
+        EXPECT_DOUBLE_EQ(dialog->quantity(0), 0);
+        EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("maxLabel_0"))->property("clamped").toBool());
+        EXPECT_TRUE(field->property("held").toBool());
+        const QString told = dialogMessage(dialog);
+        EXPECT_EQ(told.count(QLatin1Char('\n')), 1) << "why, then what to do";
+        EXPECT_TRUE(told.endsWith(english ? QStringLiteral("Clear the field to type the number again")
+                                          : QStringLiteral("امسح الحقل لكتابة الرقم من جديد")))
+            << told.toStdString();
+        EXPECT_FALSE(dialog->processButton()->isEnabled());
+        saveScreenshot(m_window.get(), QStringLiteral("return_held_") + language, 0, screenshotFolder(), kScreenSizes);
+        // Editing ends: the keys stay as typed, and nothing can be stored.
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(field->text(), QStringLiteral("113"));
+        dialog->processReturn();
+        EXPECT_FALSE(m_returned);
+        EXPECT_FALSE(dialog->isClosed());
+        EXPECT_TRUE(documentsOf(sale).empty());
+
+        // Cleared back to the "1" it held, it takes a quantity again.
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        EXPECT_EQ(field->text(), QStringLiteral("1"));
+        EXPECT_FALSE(field->property("held").toBool());
+        EXPECT_DOUBLE_EQ(dialog->quantity(0), 1);
+        EXPECT_TRUE(dialog->processButton()->isEnabled());
+        QTest::mouseClick(dialog->processButton(), Qt::LeftButton);
+        ASSERT_TRUE(m_returned);
+        EXPECT_DOUBLE_EQ(std::abs(m_returned->items.value(0).qty), 1);
+        EXPECT_DOUBLE_EQ(m_service->itemHelper().findItemById(QStringLiteral("juice"))->qty, stock + 1);
+        flushDeletes();
+    }
 }

@@ -4,15 +4,22 @@
 // languages on both shop screens.
 #include "main_window_fixture.h"
 #include "keyboard.h"
+#include "pointer.h"
 
 #include "providers/sell_tabs_provider.h"
 #include "screens/selling/main_content_layout.h"
 #include "screens/selling/sell_print_action_dialog.h"
 #include "screens/selling/sell_screen.h"
+#include "services/alert_stack.h"
+#include "services/database_service.h"
+#include "widgets/message_strip.h"
 #include "widgets/searchable_dropdown.h"
+#include "widgets/whole_message_panel.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -32,14 +39,15 @@ protected:
 
     // Picks the customer as a cashier does: a click into the picker, the start of the
     // name, the arrow key and Enter.
-    void pickCustomer()
+    void pickCustomer() { pickCustomer(customer().left(2)); }
+    void pickCustomer(const QString &typed)
     {
         auto *picker = sell()->invoicePanel()->findChild<SearchableDropdown *>(QStringLiteral("customerPicker"));
         ASSERT_TRUE(picker);
         QLineEdit *field = picker->field();
         QTest::mouseClick(field, Qt::LeftButton);
         ASSERT_TRUE(eventually([field] { return field->hasFocus(); }));
-        typeKeys(field, customer().left(2));
+        typeKeys(field, typed);
         ASSERT_TRUE(eventually([picker] {
             return picker->isOpen() && picker->listCard()
                 && picker->listCard()->findChildren<QFrame *>(QStringLiteral("dropdownRow")).size() == 1;
@@ -87,6 +95,74 @@ TEST_P(CreditLimitCheckoutTest, ACreditSaleOverTheLimitIsRefusedBeforeThePrintCh
     ASSERT_TRUE(eventually([&] { return (choice = openOverlayDialog<SellPrintActionDialog>()) != nullptr; }));
     closeOverlayDialogs();
     flushDeletes();
+}
+
+// The refusal of a sale over the limit is long (the customer, the balance, the limit and
+// the new total): it is read whole on every shop screen. Where the strip cuts it (1024 in
+// English: "... Credit limit: 15.00 — New s..."), the mark beside it opens it whole over
+// the window, every line of it, moving nothing of the selling screen and keeping the keys
+// on it; where it fits, the strip shows all of it.
+TEST_P(CreditLimitCheckoutTest, TheRefusalIsReadWholeOnEveryScreen)
+{
+    db().execute("UPDATE item_units SET price = 11.5");
+    const QString name = arabic() ? QStringLiteral("سارة عمر") : QStringLiteral("Sara Omar");
+    addAccount(QStringLiteral("125001"), name, QStringLiteral("125"), QStringLiteral("debtor"), 15, 0.72);
+    svc().accountChart().reload();
+    startProgram(language(), QSize(GetParam().width, 768));
+    signIn(kAdmin, kAdminPassword);
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
+    typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
+    typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
+    ASSERT_EQ(sellTabs().activeTab()->sellItems().front().qty, 2);
+    pickCustomer(name.left(2));
+    QList<std::pair<QWidget *, QRect>> before;
+    for (QWidget *widget : top()->findChildren<QWidget *>())
+        if (widget->isVisible())
+            before.append({widget, QRect(widget->mapTo(top(), QPoint(0, 0)), widget->size())});
+
+    QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_F10);
+    MessageStrip *strip = find<MessageStrip>(QStringLiteral("messageStrip"));
+    ASSERT_TRUE(strip);
+    StripMessage *refusal = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        const QList<StripMessage *> up = strip->messages();
+        refusal = up.isEmpty() ? nullptr : up.last();
+        return refusal && refusal->text().contains(QStringLiteral("23.00"));
+    })) << alertTexts().join(QLatin1Char('|')).toStdString();
+    // However long the machine takes, it stays up while the test reads it.
+    for (QTimer *timer : svc().alertStack().findChildren<QTimer *>(QStringLiteral("alertTimer")))
+        timer->stop();
+    const QString whole = refusal->text();
+    const QStringList lines = whole.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << whole.toStdString();
+    EXPECT_TRUE(lines[0].contains(name));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("0.72")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("15.00")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("23.00")));
+    if (!arabic() && GetParam().width == 1024)
+        EXPECT_TRUE(refusal->isCut()) << "the case the strip cannot hold";
+    const QString shot = QStringLiteral("credit-limit-whole-%1-%2").arg(language()).arg(GetParam().width);
+    if (refusal->isCut()) {
+        clickThroughWindow(refusal->wholeButton());
+        WholeMessagePanel *panel = strip->wholePanel();
+        ASSERT_TRUE(panel && panel->isVisible());
+        auto *text = panel->findChild<QLabel *>(QStringLiteral("wholeMessageText"));
+        EXPECT_EQ(text->text(), whole);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_TRUE(panel->rect().contains(QRect(text->mapTo(panel, QPoint(0, 0)), text->size())));
+        EXPECT_TRUE(screenRect().contains(QRect(panel->mapTo(&window(), QPoint(0, 0)), panel->size())));
+        EXPECT_LE(panel->mapTo(&window(), QPoint(0, panel->height())).y(), strip->mapTo(&window(), QPoint(0, 0)).y());
+        shoot(shot);
+        // A click on the screen closes it.
+        clickThroughWindow(find<QLabel>(QStringLiteral("subtotalValue")));
+        EXPECT_FALSE(panel->isVisible());
+    } else {
+        EXPECT_EQ(refusal->shownText(), lines.join(QStringLiteral(" — ")));
+        shoot(shot);
+    }
+    for (const auto &[widget, place] : before)
+        EXPECT_EQ(QRect(widget->mapTo(top(), QPoint(0, 0)), widget->size()), place) << widget->metaObject()->className();
+    EXPECT_EQ(count("sales"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CreditLimitCheckoutTest,

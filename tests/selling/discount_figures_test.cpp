@@ -4,9 +4,9 @@
 // with its tax on 1.256 units of an item at 15 %: 1.256 with tax (the field's 1.26, as
 // stored), 1.10 without it (Subtotal 125.60 - 1.10 + Tax 18.68 = Total 143.18); the sales
 // list showed the stored 1.26 as the discount of a sale whose papers print 1.10. The line
-// discount dialog's figures add up to the line's total as the table shows it, and end at
-// the total the line then shows. Typed at the keyboard through the real main window, in
-// both languages on both shop screens.
+// discount dialog shows the figures the sale then stores: its discount as the invoice's
+// Discount field holds it, and the total the line then shows. Typed at the keyboard
+// through the real main window, in both languages on both shop screens.
 #include "main_window_fixture.h"
 #include "keyboard.h"
 #include "pdf_reader_fixture.h"
@@ -214,23 +214,22 @@ TEST_P(DiscountFiguresTest, TheInvoicesDiscountIsOneFigureWhereverItIsShown)
     shoot(QStringLiteral("discount-figures-%1-%2-sales").arg(language()).arg(GetParam().width));
 }
 
-// The line discount dialog's figures add up as shown: 1.00 a unit with its tax off 1.256
-// units at 11.50 takes 1.25 off the line's 14.44, leaving 13.19 (13.188), the total the
-// line then shows and the sale stores. It showed 14.44 - 1.26 as 13.19: the discount
-// rounded by itself (1.256), as the invoice's Discount field holds it with its tax.
-TEST_P(DiscountFiguresTest, TheLineDiscountDialogsFiguresAddUp)
+// The line discount dialog shows what is stored: 1.00 a unit with its tax off 1.256 units
+// at 11.50 is a discount of 1.26 (1.256) off the line's 14.44, leaving 13.19 (13.188), the
+// discount the invoice's Discount field and the stored sale hold and the total the line
+// then shows and the sale stores. It showed 1.25, the difference of the two totals.
+TEST_P(DiscountFiguresTest, TheLineDiscountDialogShowsTheFiguresStored)
 {
     ASSERT_NO_FATAL_FAILURE(sellOneBottle("11.5", "10"));
     ItemDiscountDialog *discount = discountAt(QStringLiteral("1.256"), QStringLiteral("1.00"));
     ASSERT_TRUE(discount);
     ASSERT_EQ(sellTabs().activeTab()->sellItems().front().qty, 1.256);
-    const qint64 before = lineTotal();
-    EXPECT_EQ(before, 1444);
-    ASSERT_TRUE(eventually([&] { return previewed(discount, "totalDiscount") == 125; }))
+    EXPECT_EQ(lineTotal(), 1444);
+    ASSERT_TRUE(eventually([&] { return previewed(discount, "totalDiscount") == 126; }))
         << discount->findChild<QLabel *>(QStringLiteral("totalDiscount"))->text().toStdString();
+    const qint64 off = previewed(discount, "totalDiscount");
     const qint64 after = previewed(discount, "finalTotal");
     EXPECT_EQ(after, 1319);
-    EXPECT_EQ(before - previewed(discount, "totalDiscount"), after);
     shoot(QStringLiteral("line-discount-1.256-%1-%2").arg(language()).arg(GetParam().width));
     QTest::mouseClick(discount->findChild<QAbstractButton *>(QStringLiteral("applyButton")), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return discount->isClosed(); }));
@@ -239,12 +238,13 @@ TEST_P(DiscountFiguresTest, TheLineDiscountDialogsFiguresAddUp)
     auto *field = sell()->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
     ASSERT_TRUE(eventually([&] { return field->isVisible() && field->text() == QStringLiteral("1.26"); }))
         << field->text().toStdString();
+    EXPECT_EQ(shownCents(field->text()), off);
     EXPECT_EQ(lineTotal(), after);
     EXPECT_EQ(shownCents(panel("totalValue")), after);
 
     const std::optional<Sell> stored = payCash();
     ASSERT_TRUE(stored);
-    EXPECT_EQ(Money::cents(stored->discount), 126);
+    EXPECT_EQ(Money::cents(stored->discount), off);
     EXPECT_EQ(Money::cents(stored->total), after);
 }
 

@@ -138,6 +138,68 @@ TEST_P(PickerClicksTest, ButtonsBesideOpenSuggestionsAndAClearedPickerTakeTheirC
     EXPECT_FALSE(buy->entry().supplier().has_value());
 }
 
+// The customer's suggestions cover no field they do not belong to, in the list layout and
+// in the category grid: narrowed to "No results" they stood over the upper 30 px of the
+// invoice's Discount field (the grid, Arabic, 1366), where a click only closed them and
+// the digits typed next went nowhere. A click on "No results" puts it away; a click on
+// the Discount field gives it the keys.
+TEST_P(PickerClicksTest, TheSuggestionsCoverNoOtherFieldAndAClickReachesWhatItAimsAt)
+{
+    // A minimum price, so that the line allows a discount and the Discount field shows.
+    db().execute("UPDATE item_units SET price = 115, minSellPrice = 100 WHERE id = 'u-bottle'");
+    const char *names[][2] = {{"Sami", "سامي"}, {"Salma", "سلمى"}, {"Sara", "سارة"}};
+    int n = 0;
+    for (const auto &pair : names)
+        addAccount(QStringLiteral("12500%1").arg(++n), name(pair[0], pair[1]), QStringLiteral("125"), QStringLiteral("debtor"));
+    startProgram(language(), QSize(GetParam().width, 768));
+    signIn(kAdmin, kAdminPassword);
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "category grid" : "list");
+        m_app->setIsCategorized(grid);
+        ASSERT_NO_FATAL_FAILURE(openSellScreen());
+        auto *sell = topAs<SellScreen>();
+        typeKeys(nullptr, QStringLiteral("serial-u-bottle"), Qt::Key_Return);
+        ASSERT_EQ(sellTabs().activeTab()->sellItems().size(), 1);
+        auto *customers = sell->invoicePanel()->findChild<SearchableDropdown *>(QStringLiteral("customerPicker"));
+        auto *discount = sell->invoicePanel()->findChild<QLineEdit *>(QStringLiteral("invoiceDiscountField"));
+        ASSERT_TRUE(customers && discount);
+        ASSERT_TRUE(eventually([discount] { return discount->isVisible() && discount->isEnabled(); }));
+        waitUntilAtRest(QStringLiteral("the line scanned"));
+        clickThroughWindow(customers->field());
+        ASSERT_TRUE(eventually([customers] { return customers->field()->hasFocus(); }));
+        typeKeys(customers->field(), name("S", "س"), std::nullopt, kPersonKeyMs);
+        ASSERT_TRUE(eventually([customers] { return customers->isOpen() && customers->shownRowCount() == 3; }));
+        typeKeys(customers->field(), name("qq", "ظظ"), std::nullopt, kPersonKeyMs);
+        auto *search = customers->findChild<QTimer *>(QStringLiteral("dropdownSearchTimer"));
+        ASSERT_TRUE(eventually([&] {
+            return !search->isActive() && customers->isOpen() && customers->listCard()
+                && customers->listCard()->findChild<QWidget *>(QStringLiteral("noResults"));
+        }));
+        QTest::qWait(SearchableDropdown::kAnimationMs + 50);
+        const auto inWindow = [this](const QWidget *widget) {
+            return QRect(widget->mapTo(&window(), QPoint(0, 0)), widget->size());
+        };
+        const QRect box = inWindow(customers->listCard());
+        EXPECT_FALSE(box.intersects(inWindow(discount))) << "the box stands over the Discount field";
+        EXPECT_TRUE(screenRect().contains(box));
+        shoot(shot(grid ? QStringLiteral("no-results-grid") : QStringLiteral("no-results-list")));
+
+        // A click on "No results" puts it away; the field keeps the keys.
+        clickThroughWindow(customers->listCard());
+        EXPECT_TRUE(eventually([customers] { return !customers->isOpen(); }));
+        EXPECT_TRUE(customers->field()->hasFocus());
+        EXPECT_TRUE(openOverlayDialogs().isEmpty());
+        // The Discount field takes the click and the digits typed next.
+        clickThroughWindow(discount);
+        ASSERT_TRUE(eventually([discount] { return discount->hasFocus(); }));
+        QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier); // the first round's 1.00
+        typeKeys(nullptr, QStringLiteral("100"), std::nullopt, kPersonKeyMs);
+        EXPECT_TRUE(eventually([discount] { return discount->text() == QStringLiteral("1.00"); })) << discount->text().toStdString();
+        EXPECT_FALSE(sellTabs().activeTab()->customer().has_value());
+        backToHome();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, PickerClicksTest,
                          ::testing::Values(PickerRun{"en", 1366}, PickerRun{"ar", 1366}, PickerRun{"en", 1024}, PickerRun{"ar", 1024}),
                          [](const ::testing::TestParamInfo<PickerRun> &info) {

@@ -97,11 +97,11 @@ TEST_F(SellDialogsTest, DiscountDialogKeepsToItsMaximum)
     EXPECT_TRUE(dialog->isClosed());
 }
 
-// The preview's two figures add up to the line's total as the table shows it: the total
-// is the one the line then shows and the discount what that takes off. 1.00 off each of
-// 1.256 units at 11.50 takes 1.25 off a line of 14.44, leaving 13.19; the discount rounded
-// by itself (1.256) showed 14.44 - 1.26 as 13.19.
-TEST_F(SellDialogsTest, DiscountPreviewAddsUpToTheLine)
+// The preview's two figures are those the sale stores for the line: the discount with its
+// tax and the total the line then shows, each rounded once. 1.00 off each of 1.256 units
+// at 11.50 is 1.26 (1.256) off a line of 14.44, leaving 13.19 (13.188); it showed 1.25,
+// the difference of the two totals, while the sale stored 1.26.
+TEST_F(SellDialogsTest, DiscountPreviewShowsWhatTheSaleStores)
 {
     struct Case
     {
@@ -111,7 +111,7 @@ TEST_F(SellDialogsTest, DiscountPreviewAddsUpToTheLine)
         const char *discount, *total;
     };
     const Case cases[] = {
-        {"a weighed quantity", 1.256, "1", "1.25 Currency", "13.19 Currency"},
+        {"a weighed quantity", 1.256, "1", "1.26 Currency", "13.19 Currency"},
         {"whole units", 2, "1.5", "3.00 Currency", "20.00 Currency"},
     };
     open();
@@ -317,6 +317,55 @@ TEST_F(SellDialogsTest, DiscountAndServiceFieldsTakePastesAsTheAmountFieldsDo)
         closeOverlayDialogs();
         flushDeletes();
     }
+}
+
+// A key the discount's or the service's figure field refuses holds what is typed after it,
+// as the quantity dialog does: "1e1" is no discount of 11, nor "ab9" a price of 9. The
+// field's line says to clear it, "Apply" and "Add" wait, and the preview keeps the figures
+// of what was typed before; cleared back, the field takes a figure again.
+TEST_F(SellDialogsTest, KeysTypedAfterARefusedOneMakeNoDiscountOrPrice)
+{
+    openSell();
+    const Item wash = *m_service->itemHelper().findItemById(QStringLiteral("wash"));
+    const QString retype = QStringLiteral("Clear the field to type the number again");
+    auto *discount = new ItemDiscountDialog(discountLine(10, 1.5, 0, 2), minimumUnit(10), m_window.get());
+    discount->open();
+    auto *apply = discount->findChild<QPushButton *>(QStringLiteral("applyButton"));
+    auto *caption = discount->findChild<QLabel *>(QStringLiteral("discountError"));
+    QLineEdit *amount = discount->amountField();
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("1e"));
+    EXPECT_EQ(caption->text(), QStringLiteral("Only digits and one decimal point can be entered"));
+    EXPECT_TRUE(apply->isEnabled());
+    QTest::keyClicks(amount, QStringLiteral("1"));
+    EXPECT_EQ(amount->text(), QStringLiteral("11"));
+    EXPECT_EQ(caption->text(), retype);
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_DOUBLE_EQ(discount->currentDiscount(), 1);
+    EXPECT_EQ(discount->findChild<QLabel *>(QStringLiteral("totalDiscount"))->text(), QStringLiteral("2.00 Currency"));
+    discount->apply();
+    EXPECT_FALSE(discount->isClosed());
+    QTest::keyClick(amount, Qt::Key_Backspace);
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_FALSE(caption->isVisible());
+    closeOverlayDialogs();
+    flushDeletes();
+
+    screen()->addService(wash);
+    auto *service = openOverlayDialog<AddServiceDialog>();
+    ASSERT_NE(service, nullptr);
+    service->priceField()->setFocus();
+    QTest::keyClicks(service->priceField(), QStringLiteral("ab9"));
+    EXPECT_EQ(service->priceField()->text(), QStringLiteral("9"));
+    EXPECT_EQ(service->entryMessage(), retype);
+    EXPECT_FALSE(service->canAddService());
+    QTest::keyClick(service->priceField(), Qt::Key_Backspace);
+    QTest::keyClicks(service->priceField(), QStringLiteral("9"));
+    EXPECT_TRUE(service->canAddService());
+    EXPECT_TRUE(service->entryMessage().isEmpty());
+    closeOverlayDialogs();
+    flushDeletes();
 }
 
 // The service's price is bounded where it is typed: a digit that would take it, or the

@@ -3,12 +3,14 @@
 // close mark is clicked; what the strip's width cannot hold counted; and nothing of the
 // page above it moving or covered as they come and go.
 #include "pointer.h"
+#include "screenshots.h"
 #include "ui_fixture.h"
 
 #include "services/alert_stack.h"
 #include "widgets/floating_message.h"
 #include "widgets/message_strip.h"
 #include "widgets/overlay_dialog.h"
+#include "widgets/whole_message_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -216,6 +218,8 @@ TEST_F(AlertStackTest, WhatTheWidthCannotHoldIsCountedAndComesBackAsNewerOnesGo)
     EXPECT_NE(message->shownText(), longText);
     EXPECT_TRUE(message->shownText().endsWith(QChar(0x2026)));
     EXPECT_TRUE(message->toolTip().contains(longText));
+    EXPECT_TRUE(message->isCut());
+    EXPECT_TRUE(message->wholeButton()->isVisible());
 }
 
 // Toasts and messages coming and going move, resize or cover nothing of the page above
@@ -329,4 +333,163 @@ TEST_F(AlertStackTest, ADialogsMessageShowsBesideItAndAWindowWithoutAStripHoldsI
     EXPECT_FALSE(unseen->isVisible());
     EXPECT_EQ(MessageStrip::keptBy(&alone), 0);
     EXPECT_EQ(MessageStrip::keptBy(m_window.get()), MessageStrip::kHeight);
+}
+
+// --- read whole ---
+
+namespace {
+
+// The labels of the whole messages, each shown whole: as high as its text takes at its
+// width, and inside the panel.
+void expectShownWhole(const WholeMessagePanel *panel, const char *where)
+{
+    for (const QLabel *label : panel->findChildren<QLabel *>()) {
+        if (label->text().isEmpty() || !label->wordWrap())
+            continue;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << where << ": " << label->text().toStdString();
+        EXPECT_TRUE(panel->rect().contains(QRect(label->mapTo(panel, QPoint(0, 0)), label->size()))) << where;
+    }
+}
+
+} // namespace
+
+// A text longer than its room is cut and read whole all the same: the mark beside its
+// close mark opens it over the window just above the strip, its lines as it has them and
+// wrapped to its width, at the trailing end, moving nothing and taking no keys. While it
+// is read its time does not end it; a click elsewhere closes it, goes on to what it was
+// aimed at, and the message then goes. A message whose text fits has no mark.
+TEST_F(AlertStackTest, ACutMessageIsReadWholeAndStaysWhileItIsRead)
+{
+    attach();
+    auto *layout = new QVBoxLayout(m_page);
+    auto *field = new QLineEdit;
+    auto *button = new QPushButton(QStringLiteral("Print"));
+    layout->addWidget(button);
+    layout->addWidget(field);
+    layout->addStretch(1);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        setLanguage(QString::fromLatin1(language));
+        const QString longText =
+            QLatin1String(language) == QLatin1String("en")
+                ? QStringLiteral("The store could not be written: the disk that holds it has no room left for it, so nothing "
+                                 "of this sale was stored and the tab keeps everything.\nFree some room on the disk, then "
+                                 "press Save again.")
+                : QStringLiteral("تعذرت الكتابة في قاعدة البيانات: لم يبق على القرص الذي يحملها مكان لها، فلم يحفظ شيء من "
+                                 "هذا البيع وبقي كل شيء في علامة التبويب كما هو.\nأفرغ بعض المساحة على القرص ثم اضغط "
+                                 "حفظ من جديد.");
+        QTest::qWait(20);
+        field->setFocus();
+        QList<std::pair<QWidget *, QRect>> before;
+        for (QWidget *widget : m_page->findChildren<QWidget *>())
+            before.append({widget, widget->geometry()});
+
+        const QString fits = show(QStringLiteral("Stock"), false, QStringLiteral("Low"));
+        EXPECT_FALSE(m_strip->alert(fits)->isCut());
+        EXPECT_FALSE(m_strip->alert(fits)->wholeButton()->isVisible());
+        const QString id = show(QStringLiteral("Saving"), true, longText);
+        keepUp();
+        StripMessage *message = m_strip->alert(id);
+        ASSERT_TRUE(message->isCut());
+        const QRect mark(message->wholeButton()->mapTo(message, QPoint(0, 0)), message->wholeButton()->size());
+        EXPECT_TRUE(message->rect().contains(mark));
+        EXPECT_FALSE(mark.intersects(message->closeButton()->geometry()));
+
+        clickThroughWindow(message->wholeButton());
+        WholeMessagePanel *panel = m_strip->wholePanel();
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(eventually([panel] { return panel->isVisible(); }));
+        EXPECT_EQ(panel->shown(), QList<const QObject *>{message});
+        EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("wholeMessageText"))->text(), longText);
+        EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("wholeMessageTitle"))->text(), QStringLiteral("Saving"));
+        expectShownWhole(panel, language);
+        // Over the window just above the strip, at its trailing end; the strip and the page
+        // as they were, and the keys where they were.
+        EXPECT_TRUE(m_window->rect().contains(panel->geometry()));
+        EXPECT_LE(panel->geometry().bottom(), m_strip->geometry().top());
+        const QRect shown(message->mapTo(m_window.get(), QPoint(0, 0)), message->size());
+        if (QLatin1String(language) == QLatin1String("ar"))
+            EXPECT_EQ(panel->geometry().left(), shown.left());
+        else
+            EXPECT_EQ(panel->geometry().right(), shown.right());
+        EXPECT_TRUE(field->hasFocus());
+        for (const auto &[widget, place] : before)
+            EXPECT_EQ(widget->geometry(), place) << widget->metaObject()->className();
+        saveScreenshot(m_window.get(), QStringLiteral("strip_whole_%1").arg(QString::fromLatin1(language)), 0);
+
+        // Its time up while it is read: it stays until the panel is closed by a click
+        // elsewhere, which the button beneath takes.
+        m_stack->removeAlert(id);
+        EXPECT_TRUE(m_strip->messages().contains(message));
+        EXPECT_TRUE(panel->isVisible());
+        const int clicks = int(clicked.count());
+        clickThroughWindow(button);
+        EXPECT_EQ(clicked.count(), clicks + 1);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(m_strip->messages().contains(message));
+        m_stack->removeAlert(fits);
+        flushDeletes();
+        EXPECT_TRUE(m_strip->messages().isEmpty());
+    }
+}
+
+// A screen's long message opens whole from its cut text as well, and its close mark takes
+// it away at once, read or not; unread, a cut message stays a while past its time. What
+// the width cannot hold is counted, and the count opens those messages whole.
+TEST_F(AlertStackTest, TheCutTextAndTheCountOpenTheirMessagesWhole)
+{
+    attach();
+    const QString longText = QStringLiteral("Saved, but not printed: the printer named in the settings did not answer. ").repeated(3);
+    FloatingMessage *message = FloatingMessage::show(m_page, longText, FloatingMessage::Kind::Warning);
+    ASSERT_TRUE(message->isCut());
+    clickThroughWindow(message->findChild<QLabel *>(QStringLiteral("toastMessage")));
+    WholeMessagePanel *panel = m_strip->wholePanel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->shown(), QList<const QObject *>{message});
+    EXPECT_TRUE(panel->findChildren<QLabel *>(QStringLiteral("wholeMessageTitle")).isEmpty());
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("wholeMessageText"))->text(), longText);
+    // Clicked again, it closes; and once more, it opens.
+    clickThroughWindow(message->findChild<QLabel *>(QStringLiteral("toastMessage")));
+    EXPECT_FALSE(panel->isVisible());
+    clickThroughWindow(message->wholeButton());
+    EXPECT_TRUE(panel->isVisible());
+    // Its time up, it stays while read; its close mark takes it away and the panel with it.
+    message->findChild<QTimer *>(QStringLiteral("floatingMessageTimer"))->start(0);
+    QTest::qWait(20);
+    EXPECT_TRUE(m_strip->messages().contains(message));
+    clickThroughWindow(message->closeButton());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(m_strip->messages().isEmpty());
+
+    // Its time up unread, a cut message stays a while longer; a whole one goes at once.
+    FloatingMessage *cut = FloatingMessage::show(m_page, longText, FloatingMessage::Kind::Warning);
+    cut->findChild<QTimer *>(QStringLiteral("floatingMessageTimer"))->start(0);
+    QTest::qWait(20);
+    EXPECT_TRUE(m_strip->messages().contains(cut));
+    EXPECT_TRUE(eventually([&] { return m_strip->messages().isEmpty(); }, MessageStrip::kMoreTimeMs + 3000));
+    FloatingMessage *fits = FloatingMessage::show(m_page, QStringLiteral("Saved"), FloatingMessage::Kind::Success);
+    fits->findChild<QTimer *>(QStringLiteral("floatingMessageTimer"))->start(0);
+    EXPECT_TRUE(eventually([&] { return m_strip->messages().isEmpty(); }, 500));
+
+    QStringList ids;
+    for (int i = 0; i < 8; ++i)
+        ids.append(show(QStringLiteral("Stock"), false, QStringLiteral("Item number %1 is running low").arg(i)));
+    keepUp();
+    ASSERT_GT(m_strip->countedOut(), 0);
+    clickThroughWindow(m_strip->countLabel());
+    panel = m_strip->wholePanel();
+    ASSERT_TRUE(panel);
+    const QList<StripMessage *> counted = m_strip->messages().mid(0, m_strip->countedOut());
+    EXPECT_EQ(panel->shown(), QList<const QObject *>(counted.begin(), counted.end()));
+    const QList<QLabel *> texts = panel->findChildren<QLabel *>(QStringLiteral("wholeMessageText"));
+    ASSERT_EQ(texts.size(), counted.size());
+    EXPECT_EQ(texts.first()->text(), QStringLiteral("Item number 0 is running low"));
+    expectShownWhole(panel, "counted");
+    EXPECT_TRUE(m_window->rect().contains(panel->geometry()));
+    // Asked again, it closes.
+    clickThroughWindow(m_strip->countLabel());
+    EXPECT_FALSE(panel->isVisible());
 }

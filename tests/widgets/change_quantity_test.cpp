@@ -3,6 +3,7 @@
 #include "screenshots.h"
 #include "ui_fixture.h"
 
+#include "widgets/card_effect.h"
 #include "widgets/change_quantity.h"
 
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <tuple>
 
@@ -232,7 +235,7 @@ TEST_F(ChangeQuantityTest, TypedLettersAreToldAndNotMergedIntoANumber)
             QTest::keyClick(field(), Qt::Key_Return);
             EXPECT_TRUE(m_submitted.isEmpty());
             EXPECT_FALSE(m_dialog->isClosed());
-            // Told past the shake, and past another key.
+            // Told past the error look's half second, and past another key.
             QTest::qWait(700);
             typeOnKeyboard(QStringLiteral("7"));
             EXPECT_TRUE(errorLabel()->isVisible());
@@ -290,7 +293,7 @@ TEST_F(ChangeQuantityTest, EnterInTheFieldConfirmsAndASecondConfirmIsIgnored)
     EXPECT_EQ(m_closes, 1);
 }
 
-TEST_F(ChangeQuantityTest, EmptyOrUnreadableEntryShowsTheErrorWhileShakingAndStaysOpen)
+TEST_F(ChangeQuantityTest, EmptyOrUnreadableEntryShowsTheErrorForAMomentAndStaysOpen)
 {
     const struct
     {
@@ -312,7 +315,7 @@ TEST_F(ChangeQuantityTest, EmptyOrUnreadableEntryShowsTheErrorWhileShakingAndSta
         EXPECT_TRUE(errorLabel()->isVisible());
         EXPECT_EQ(errorLabel()->text(), QString::fromLatin1(c.error));
         EXPECT_TRUE(m_submitted.isEmpty());
-        // The error look goes away when the shake ends; the text stays as it was.
+        // The error look goes away when its half second is up; the text stays as it was.
         EXPECT_TRUE(eventually([this] { return !m_dialog->hasError(); }));
         EXPECT_FALSE(errorLabel()->isVisible());
         EXPECT_TRUE(m_dialog->isVisible());
@@ -343,7 +346,7 @@ TEST_F(ChangeQuantityTest, NumbersAboveTheLargestAmountAreRefusedWhereTheyAreTyp
         EXPECT_TRUE(m_submitted.isEmpty()) << isPrice;
         EXPECT_TRUE(m_dialog->isVisible());
         EXPECT_EQ(errorLabel()->text(), refusal);
-        QTest::qWait(700); // the shake is over; the refusal stays
+        QTest::qWait(700); // the error look's time is over; the refusal stays
         EXPECT_TRUE(m_dialog->hasError());
         EXPECT_TRUE(errorLabel()->isVisible());
         setLanguage(QStringLiteral("ar"));
@@ -476,7 +479,7 @@ TEST_F(ChangeQuantityTest, PastesAreTakenCleanedOrRefusedWithTheirReason)
         if (*c.reason) {
             EXPECT_TRUE(eventually([this] { return errorLabel()->isVisible(); }));
             EXPECT_EQ(errorLabel()->text(), QString::fromUtf8(c.reason));
-            // Told past the shake, until the field changes.
+            // Told past the error look's half second, until the field changes.
             ASSERT_TRUE(eventually([this] { return atRest(m_dialog); }));
             EXPECT_TRUE(errorLabel()->isVisible());
             EXPECT_TRUE(child<QPushButton>(m_dialog, "confirmButton")->isEnabled());
@@ -519,7 +522,8 @@ TEST_F(ChangeQuantityTest, ClearButtonEmptiesTheFieldAndShowsOnlyWithText)
 }
 
 // The error line has its place under the field from the start: neither a refusal at
-// Confirm nor one as a number is typed moves the field, the keypad or the buttons.
+// Confirm nor one as a number is typed, nor keys typed after a refused one, moves the
+// field, the keypad or the buttons; nor does the card shake (it moved 3 px).
 // Both languages, both window sizes, a quantity and a price.
 TEST_F(ChangeQuantityTest, TheErrorLineMovesNothing)
 {
@@ -539,7 +543,20 @@ TEST_F(ChangeQuantityTest, TheErrorLineMovesNothing)
                 press("confirmButton");
                 ASSERT_TRUE(errorLabel()->isVisible());
                 EXPECT_EQ(movedPlaces(opened, dialogPlaces(m_dialog, names), m_dialog), "") << "empty, confirmed";
-                pressKeys(QStringLiteral("50000000000000"));
+                pressKeys(QStringLiteral("C"));
+                typeOnKeyboard(QStringLiteral("1e"));
+                // Where it is drawn too: nothing shakes the card under the hand.
+                qreal moved = 0;
+                for (int i = 0; i < 30; ++i) {
+                    moved = std::max(moved, std::abs(m_dialog->cardEffect()->offsetX()));
+                    QTest::qWait(20);
+                }
+                EXPECT_EQ(moved, 0.0) << "the card shook as a key was refused";
+                typeOnKeyboard(QStringLiteral("13"));
+                ASSERT_TRUE(errorLabel()->isVisible());
+                EXPECT_GE(errorLabel()->height(), errorLabel()->heightForWidth(errorLabel()->width())) << "told whole";
+                EXPECT_EQ(movedPlaces(opened, dialogPlaces(m_dialog, names), m_dialog), "") << "typed after a refused key";
+                pressKeys(QStringLiteral("C50000000000000"));
                 ASSERT_TRUE(errorLabel()->isVisible());
                 EXPECT_EQ(movedPlaces(opened, dialogPlaces(m_dialog, names), m_dialog), "") << "above the largest amount";
                 saveScreenshot(m_window.get(), QStringLiteral("change_%1_%2_%3").arg(isPrice ? "price" : "quantity", language).arg(size.width()), 0);

@@ -505,7 +505,7 @@ void PurchaseReturnDialog::refresh()
     // Taken off the return; no discount reads 0.00, never "-0.00".
     m_discount->setText(DoubleActions::formatCurrency(-discount));
     m_total->setText(DoubleActions::formatCurrency(total));
-    actionButton()->setEnabled(!isBusy() && total > 0);
+    actionButton()->setEnabled(!isBusy() && total > 0 && heldReason().isEmpty());
     cancelButton()->setEnabled(!isBusy());
     actionButton()->setText(isBusy() ? S::t("Processing...", "جارٍ المعالجة...") : S::t("Process Return", "معالجة الإرجاع"));
 }

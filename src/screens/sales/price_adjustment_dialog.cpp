@@ -12,6 +12,7 @@
 #include "utils/double_actions.h"
 #include "utils/fine_amount.h"
 #include "widgets/currency_symbol.h"
+#include "widgets/entry_refusal.h"
 #include "widgets/number_entry.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -330,6 +331,8 @@ QString PriceAdjustmentDialog::fieldError(int index) const
     const Entry &entry = m_entries[size_t(index)];
     if (!(entry.kept > 0))
         return QString();
+    if (NumberEntry::holds(entry.field))
+        return EntryRefusal::clearToRetype();
     if (refused(entry))
         return DocumentSupport::amountLimitText();
     // A card nothing was entered into has nothing wrong with it: it is left out of the note.
@@ -372,7 +375,8 @@ void PriceAdjustmentDialog::enterPrice(int index, const QString &text)
     Entry &entry = m_entries[size_t(index)];
     if (!takesText(entry, text))
         return;
-    entry.price = NumberEntry::read(text);
+    // Typed after a refused key: no price, the line's own stands.
+    entry.price = NumberEntry::holds(entry.field) ? std::nullopt : NumberEntry::read(text);
     refresh();
 }
 
@@ -404,7 +408,7 @@ void PriceAdjustmentDialog::refresh()
     cancelButton()->setEnabled(!isBusy());
     // A refused price holds the note back until it is mended.
     const bool anyRefused = std::any_of(m_entries.begin(), m_entries.end(), [](const Entry &e) { return refused(e); });
-    actionButton()->setEnabled(!isBusy() && total > 0 && !anyRefused);
+    actionButton()->setEnabled(!isBusy() && total > 0 && !anyRefused && heldReason().isEmpty());
     actionButton()->setText(isBusy() ? QString() : titleText());
     if (!isBusy())
         actionButton()->setIcon(QIcon());

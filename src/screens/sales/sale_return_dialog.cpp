@@ -514,7 +514,7 @@ void SaleReturnDialog::refresh()
     m_reason->setReadOnly(isBusy());
     cancelButton()->setEnabled(!isBusy());
     // A full return brings the goods back even when the notes left nothing to refund.
-    actionButton()->setEnabled(!isBusy() && (total > 0 || (m_full && m_fullAvailable)));
+    actionButton()->setEnabled(!isBusy() && (total > 0 || (m_full && m_fullAvailable)) && heldReason().isEmpty());
     m_headerSpinner->setVisible(isBusy());
     const bool withAmount = !isBusy() && total > 0;
     if (isBusy()) {

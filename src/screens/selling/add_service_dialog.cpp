@@ -156,6 +156,11 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
         entry->setTellsRefusals(false);
         connect(entry, &NumberEntry::refused, note, &RefusalNote::hold);
         connect(note, &RefusalNote::changed, this, &AddServiceDialog::showNotes);
+        // Keys typed after a refused one make no number: nothing is added until it is cleared back.
+        connect(entry, &NumberEntry::heldChanged, this, [this] {
+            showNotes();
+            refresh();
+        });
     }
     if (!m_isOptionalService)
         m_name->setText(service.name);
@@ -317,6 +322,8 @@ AddServiceDialog::AddServiceDialog(const Item &service, QWidget *parent, const s
     connect(m_name, &QLineEdit::textChanged, this, [this] { refresh(); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { m_price->setFocus(); });
     connect(m_qty, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (NumberEntry::holds(m_qty))
+            return;
         QString f = text;
         const auto v = serviceNumber(f);
         const bool refused = v && *v > 0 && !withinLimit(readPrice().value_or(0.0), *v);
@@ -380,7 +387,10 @@ void AddServiceDialog::showNotes()
 {
     // One line: the refusal of the limit, else what a field did not take, else the title.
     const bool limit = !m_limitNote->isHidden();
-    const QString entry = !m_priceRefusal->reason().isEmpty() ? m_priceRefusal->reason() : m_qtyRefusal->reason();
+    const bool held = NumberEntry::holds(m_price) || NumberEntry::holds(m_qty);
+    const QString entry = held                                  ? EntryRefusal::clearToRetype()
+                          : !m_priceRefusal->reason().isEmpty() ? m_priceRefusal->reason()
+                                                                : m_qtyRefusal->reason();
     m_entryNote->setText(entry);
     m_entryNote->setVisible(!limit && !entry.isEmpty());
     m_summaryTitle->setVisible(!limit && entry.isEmpty());
@@ -425,6 +435,9 @@ void AddServiceDialog::setKeypadShown(bool shown)
 
 std::optional<double> AddServiceDialog::readPrice() const
 {
+    // Keys typed after a refused one are no price.
+    if (NumberEntry::holds(m_price))
+        return std::nullopt;
     return serviceNumber(m_price->text());
 }
 
@@ -432,7 +445,7 @@ bool AddServiceDialog::canAddService() const
 {
     // While the refusal of a price or a quantity shows, nothing is added: what the dialog
     // kept is not what was typed.
-    if (!m_limitNote->isHidden())
+    if (!m_limitNote->isHidden() || NumberEntry::holds(m_qty))
         return false;
     const auto price = readPrice();
     return !m_price->text().trimmed().isEmpty() && price && *price > 0 && withinLimit(*price, m_quantity)

@@ -82,6 +82,8 @@ ItemDiscountDialog::ItemDiscountDialog(const SellItem &sellItem, const std::opti
         auto *note = new RefusalNote(field);
         connect(entry, &NumberEntry::refused, note, &RefusalNote::hold);
         connect(note, &RefusalNote::changed, this, &ItemDiscountDialog::refresh);
+        // Keys typed after a refused one make no discount: "Apply" waits until it is cleared back.
+        connect(entry, &NumberEntry::heldChanged, this, &ItemDiscountDialog::refresh);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         field->setMinimumHeight(44);
         field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 0 10px;"
@@ -188,7 +190,7 @@ void ItemDiscountDialog::writeFields()
 
 void ItemDiscountDialog::onAmountEdited(const QString &text)
 {
-    if (m_isPercentage)
+    if (m_isPercentage || NumberEntry::holds(m_amountField))
         return;
     m_currentDiscount = discountFieldNumber(text);
     validate();
@@ -196,7 +198,7 @@ void ItemDiscountDialog::onAmountEdited(const QString &text)
 
 void ItemDiscountDialog::onPercentEdited(const QString &text)
 {
-    if (!m_isPercentage)
+    if (!m_isPercentage || NumberEntry::holds(m_percentField))
         return;
     m_currentDiscount = SellItemDiscount::amountOf(m_line, discountFieldNumber(text));
     validate();
@@ -234,7 +236,7 @@ void ItemDiscountDialog::validate()
 
 void ItemDiscountDialog::apply()
 {
-    if (!(m_maxDiscount > 0) || !m_errorMessage.isEmpty() || isClosed())
+    if (!(m_maxDiscount > 0) || !m_errorMessage.isEmpty() || held() || isClosed())
         return;
     const double value = m_currentDiscount;
     Q_EMIT applied(value);
@@ -246,8 +248,9 @@ void ItemDiscountDialog::refresh()
     const bool allowed = m_maxDiscount > 0;
     m_editor->setVisible(allowed);
     m_notice->setVisible(!allowed);
-    // A refused discount keeps "Apply" disabled until it is mended.
-    m_apply->setEnabled(allowed && m_errorMessage.isEmpty());
+    // A refused discount keeps "Apply" disabled until it is mended, and so do keys typed
+    // after a refused one (the discount they were typed over stands in the preview).
+    m_apply->setEnabled(allowed && m_errorMessage.isEmpty() && !held());
     m_amountField->setVisible(!m_isPercentage);
     m_percentField->setVisible(m_isPercentage);
     const QString active = QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %2; border-radius: 8px;"
@@ -261,13 +264,20 @@ void ItemDiscountDialog::refresh()
     m_fieldLabel->setText(m_isPercentage ? S::t("Discount Percent", "نسبة الخصم") : S::t("Discount Amount", "قيمة الخصم"));
     m_suffix->setText(m_isPercentage ? QStringLiteral("%") : S::t("Currency", "العملة"));
     const RefusalNote *note = (m_isPercentage ? m_percentField : m_amountField)->findChild<RefusalNote *>();
-    const QString told = note && !note->reason().isEmpty() ? note->reason() : m_errorMessage;
+    const QString told = held()                                 ? EntryRefusal::clearToRetype()
+                         : note && !note->reason().isEmpty() ? note->reason()
+                                                              : m_errorMessage;
     m_error->setText(told);
     m_error->setVisible(!told.isEmpty());
     const QString unit = QLatin1Char(' ') + S::t("Currency", "العملة");
     const SellItemDiscount::Preview preview = SellItemDiscount::preview(m_line, m_currentDiscount);
     m_totalDiscount->setText(Money::text(preview.discount) + unit);
     m_finalTotal->setText(Money::text(preview.total) + unit);
+}
+
+bool ItemDiscountDialog::held() const
+{
+    return NumberEntry::holds(m_isPercentage ? m_percentField : m_amountField);
 }
 
 void ItemDiscountDialog::retranslate()

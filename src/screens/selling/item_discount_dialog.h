@@ -48,6 +48,8 @@ private:
     void onPercentEdited(const QString &text);
     void validate();
     void refresh();
+    // Keys were typed after a refused one into the field in use: it holds no discount.
+    bool held() const;
 
     SellItem m_line;
     double m_originalPrice = 0;
