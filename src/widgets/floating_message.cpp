@@ -21,7 +21,8 @@ FloatingMessage::FloatingMessage(const QString &text, Kind kind, int lifetimeMs)
     };
     connect(lifetime, &QTimer::timeout, this, go);
     connect(this, &StripMessage::closeClicked, this, go);
-    lifetime->start(lifetimeMs);
+    if (lifetimeMs != kUntilClosed)
+        lifetime->start(lifetimeMs);
 }
 
 FloatingMessage *FloatingMessage::show(const QWidget *near, const QString &text, Kind kind, int lifetimeMs)

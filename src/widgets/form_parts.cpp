@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -186,6 +188,46 @@ bool showError(QLabel *errorLabel, const QString &message)
     return !message.isEmpty();
 }
 
+void keepRoom(QLabel *errorLabel, int lines)
+{
+    QSizePolicy policy = errorLabel->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    errorLabel->setSizePolicy(policy);
+    errorLabel->ensurePolished();
+    errorLabel->setMinimumHeight(lines * errorLabel->fontMetrics().lineSpacing());
+    errorLabel->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+}
+
+void bringIntoView(QWidget *field, QWidget *refusal)
+{
+    if (!field)
+        return;
+    QScrollArea *area = nullptr;
+    for (QWidget *up = field->parentWidget(); up && !area; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up); scroll && scroll->widget() && scroll->widget()->isAncestorOf(field))
+            area = scroll;
+    if (!area)
+        return;
+    // The room a refusal just shown takes is laid out first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *page = area->widget();
+    // The caption over the field, and a little room around.
+    constexpr int kAbove = 28;
+    constexpr int kBelow = 6;
+    QRect wanted(field->mapTo(page, QPoint(0, 0)), field->size());
+    if (refusal && refusal->isVisibleTo(page))
+        wanted |= QRect(refusal->mapTo(page, QPoint(0, 0)), refusal->size());
+    wanted.adjust(0, -kAbove, 0, kBelow);
+    QScrollBar *bar = area->verticalScrollBar();
+    const int height = area->viewport()->height();
+    int value = bar->value();
+    if (wanted.bottom() >= value + height)
+        value = wanted.bottom() - height + 1;
+    if (wanted.top() < value)
+        value = wanted.top();
+    bar->setValue(value);
+}
+
 QString amountError(const QString &text, bool withSign)
 {
     if (text.isEmpty())
@@ -206,7 +248,7 @@ QString amountError(const QLineEdit *field, bool withSign)
 bool announceSave(OverlayDialog *dialog, const QString &failure, bool stored)
 {
     if (!failure.isEmpty()) {
-        FloatingMessage::show(dialog, failure, FloatingMessage::Kind::Error);
+        FloatingMessage::show(dialog, failure, FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         return false;
     }
     if (!stored)

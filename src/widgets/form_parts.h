@@ -58,6 +58,15 @@ QVBoxLayout *fieldColumn(QLabel *caption, QWidget *field, QLabel *error = nullpt
 QLabel *errorLabel(const QString &objectName);
 // Shows the message on the error line, or hides the line for none; true for a message.
 bool showError(QLabel *errorLabel, const QString &message);
+// Keeps the room of `lines` lines for the error line whether it shows or not: a refusal
+// then stands under its field whole, moving nothing (an amount's is two lines: why a key
+// was refused, and to clear the field).
+void keepRoom(QLabel *errorLabel, int lines);
+// Scrolls the form that holds `field` (the scroll area of a dialog or a page taller than
+// its room) so that the field, its caption above it and `refusal` under it (where it shows)
+// are in view whole, once the form has made room for the refusal: what a save refused is
+// read where it stands. A field in view is left where it is.
+void bringIntoView(QWidget *field, QWidget *refusal = nullptr);
 // What is wrong with an amount field's text: "Field is required" when empty, "Enter valid
 // amount" when it does not read (with a sign where `withSign`), the helpers' refusal
 // when it is above the amounts the program takes (AmountLimit), else nothing.
@@ -103,7 +112,7 @@ QHBoxLayout *footer(QPushButton *cancel, QPushButton *save, const FooterStyle &s
 QHBoxLayout *footerRow(QPushButton *cancel, QPushButton *save, const FooterRow &row);
 
 // What a form's save says: `failure` (SaveFailure's words for what the save threw) on the
-// dialog when it failed, else "Saved successfully" on the screen that opened it when a
+// dialog when it failed, until it is closed, else "Saved successfully" on the screen that opened it when a
 // record was stored. True for a stored record: the form reports it and closes.
 bool announceSave(OverlayDialog *dialog, const QString &failure, bool stored);
 

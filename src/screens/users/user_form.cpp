@@ -582,7 +582,7 @@ void UserForm::save()
     } catch (const std::exception &error) {
         if (!isClosed()) {
             FloatingMessage::show(this, SaveFailure::textOr(error, SaveFailure::refused()), FloatingMessage::Kind::Error,
-                                  3000);
+                                  FloatingMessage::kUntilClosed);
             setSaving(false);
         }
         return;

@@ -488,6 +488,8 @@ std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, con
             }
             stored = writeAdjustment(kind, prepared, reason, userId, userName);
         });
+    } catch (const DatabaseError &) {
+        throw; // the store's failure: the dialog says it in the program's words (SaveFailure)
     } catch (const std::exception &e) {
         report(failure + QString::fromUtf8(e.what()));
         return std::nullopt;
