@@ -341,10 +341,16 @@ void AccountForm::retranslate()
         word = S::t("Account Type", "نوع الحساب");
         break;
     }
-    m_title->setText((isEditing() ? QStringLiteral("Update ") : QStringLiteral("Add ")) + word);
+    // The English prefix of the title is kept in Arabic too; there the title reads right to
+    // left from it ("Add" first, at the right) and stands at the right.
+    const QString title = (isEditing() ? QStringLiteral("Update ") : QStringLiteral("Add ")) + word;
+    m_title->setText(S::t(title, QChar(0x200F) + title));
     m_parentCaption->setText(S::t("Parent Account", "الحساب الرئيسي"));
     m_parentName->setText(fontMetrics().elidedText(m_parent.name, Qt::ElideRight, 420));
     m_parentName->setToolTip(m_parent.name);
+    // Under its caption whatever script the name is in (an Arabic name in an English form).
+    m_parentName->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                               | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     m_nameLabel->setText(S::t("Name", "الإسم") + QStringLiteral(" *"));
     m_nameError->setText(S::t("Name is required", "الاسم مطلوب"));
     m_phoneLabel->setText(S::t("Phone", "هاتف"));
