@@ -6,6 +6,7 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/notification_service.h"
 #include "services/store_access.h"
+#include "screenshots.h"
 #include "test_support.h"
 #include "utils/console.h"
 #include "utils/local_shared.h"
@@ -320,6 +321,7 @@ TEST(StartUp, AStoreAnotherProgramHoldsIsSaidAndOpensOnceItIsClosed)
                 direction = box->layoutDirection();
                 for (QAbstractButton *button : box->buttons())
                     buttons << button->text();
+                saveScreenshot(box, QStringLiteral("store-held-%1").arg(QString::fromLatin1(language)), 0);
                 holder.close();
                 box->findChild<QPushButton *>(QStringLiteral("tryAgainButton"))->click();
             });
