@@ -4,7 +4,7 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/notification_service.h"
-#include "services/store_access.h"
+#include "services/store_opening.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
     } catch (const std::exception &e) {
         // SQLite's words, and any other failure's, go to the log; the box says the program's.
         qCWarning(lcShell, "The start failed: %s", e.what());
-        StartUp::tellStartFailure(StoreAccess::openingFailure(e, store).text, false);
+        StartUp::tellStartFailure(StoreOpening::failure(e, store).text, false);
         return 1;
     }
     if (const QString file = StartUp::pendingImportFile(arguments); !file.isEmpty())

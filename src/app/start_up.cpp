@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "services/database_service.h"
 #include "services/store_access.h"
+#include "services/store_opening.h"
 #include "utils/log_categories.h"
 
 #include <QDir>
@@ -99,7 +100,7 @@ std::unique_ptr<DatabaseService> openStore(const std::function<std::unique_ptr<D
             return open();
         } catch (const std::exception &failure) {
             qCWarning(lcStore, "The store %s could not be opened: %s", qUtf8Printable(path), failure.what());
-            const StoreAccess::OpeningFailure said = StoreAccess::openingFailure(failure, path);
+            const StoreOpening::Failure said = StoreOpening::failure(failure, path);
             if (!tell(said.text, said.held) || !said.held)
                 return nullptr;
         }

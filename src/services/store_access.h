@@ -2,11 +2,9 @@
 
 // Whether the store's files and its folder can be written, and what the program says
 // when they cannot: at the opening (a store nothing could be saved in is refused) and
-// while it runs (a store made read-only under it); and why a store could not be opened at
-// the start, in the program's words.
+// while it runs (a store made read-only under it). For services/database*.cpp.
 #include <QString>
 
-#include <exception>
 #include <string>
 
 namespace StoreAccess {
@@ -43,19 +41,6 @@ bool mayWrite(const QString &path);
 std::string refusedAtOpening(const QString &path, const QString &part);
 // The refusal of the store's folder (the program's data folder) at the start.
 std::string folderRefused(const QString &folder);
-
-// Why the store at `path` could not be opened at the start (what opening it threw), in the
-// program's words and the interface language, naming the file or its folder and what to do:
-// another program holds it, it cannot be written, it is damaged, it or its folder cannot be
-// found, the disk is full or failing, ... SQLite's own words are not in it (the start logs
-// them).
-struct OpeningFailure
-{
-    QString text;
-    // Another program holds the store: trying again once it is closed opens it.
-    bool held = false;
-};
-OpeningFailure openingFailure(const std::exception &failure, const QString &path);
 
 // A write of the store refused while the program runs: the file or its folder became
 // read-only or protected from changes. In the interface language, with what to do.

@@ -199,6 +199,12 @@ void DeleteAlert::finishWith(bool value, bool threw)
     if (isClosed())
         return;
     setState(value && !threw ? State::Deleted : State::Failed);
+    // Why the store refused the deletion (SaveFailure's words, with what to do) stays until
+    // it is read: the alert closes by its close mark.
+    if (threw && !m_failure.isEmpty()) {
+        m_close->setVisible(true);
+        return;
+    }
     const int outcome = value && !threw ? True : False;
     m_closeTimer->setInterval(threw ? kErrorDelayMs : kResultDelayMs);
     disconnect(m_closeTimer, nullptr, this, nullptr);

@@ -6,6 +6,7 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/notification_service.h"
 #include "services/store_access.h"
+#include "services/store_opening.h"
 #include "screenshots.h"
 #include "test_support.h"
 #include "utils/console.h"
@@ -408,15 +409,15 @@ TEST(StartUp, AStoreThatCannotBeOpenedIsNamedWithItsCause)
     };
     for (const Case &c : cases) {
         const DatabaseError failure("cannot open database file: " + std::string(sqlite3_errstr(c.code)), c.code);
-        const StoreAccess::OpeningFailure said = StoreAccess::openingFailure(failure, store);
+        const StoreOpening::Failure said = StoreOpening::failure(failure, store);
         EXPECT_TRUE(said.text.startsWith(QString::fromUtf8(c.said))) << c.code << ": " << said.text.toStdString();
         EXPECT_FALSE(said.text.contains(QString::fromUtf8(sqlite3_errstr(c.code)))) << said.text.toStdString();
         EXPECT_EQ(said.held, c.held) << c.code;
     }
     // Another failure of the start, and a refusal already in the program's words.
-    EXPECT_TRUE(StoreAccess::openingFailure(std::runtime_error("boom"), store)
+    EXPECT_TRUE(StoreOpening::failure(std::runtime_error("boom"), store)
                     .text.startsWith(QStringLiteral("The program could not start.")));
-    EXPECT_EQ(StoreAccess::openingFailure(StoreRefused("In the program's words.", SQLITE_READONLY), store).text,
+    EXPECT_EQ(StoreOpening::failure(StoreRefused("In the program's words.", SQLITE_READONLY), store).text,
               QStringLiteral("In the program's words."));
 }
 

@@ -31,6 +31,17 @@ namespace {
 
 using namespace ImportSteps;
 
+// The lines a "Skip Duplicates" import of `tables` into `s` lists, the interface in
+// `language` while it runs.
+QStringList listedIn(const char *language, CatalogFileStore &s, const Json &tables)
+{
+    Language::setCurrent(QString::fromLatin1(language));
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+    Language::setCurrent(QStringLiteral("en"));
+    EXPECT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+    return r.errors;
+}
+
 // The small catalog imported before the file a case reads (under the name first.qpos).
 ImportResult importFirst(CatalogFileStore &s)
 {
@@ -424,12 +435,8 @@ TEST(CatalogImport, EveryListedLineNamesItsRow)
     };
     for (const auto &[language, lines] : languages) {
         SCOPED_TRACE(language);
-        Language::setCurrent(QString::fromLatin1(language));
         CatalogFileStore s;
-        const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
-        Language::setCurrent(QStringLiteral("en"));
-        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
-        EXPECT_EQ(r.errors, lines) << r.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(listedIn(language, s, tables), lines);
     }
 }
 
@@ -452,12 +459,8 @@ TEST(CatalogImport, AFigureOfTheWrongTypeIsListedInTheInterfaceLanguage)
     };
     for (const auto &[language, lines] : languages) {
         SCOPED_TRACE(language);
-        Language::setCurrent(QString::fromLatin1(language));
         CatalogFileStore s;
-        const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
-        Language::setCurrent(QStringLiteral("en"));
-        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
-        EXPECT_EQ(r.errors, lines) << r.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(listedIn(language, s, tables), lines);
         // Water stays with its first variation; Tea is not imported.
         EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '112'"), 0);
         EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items WHERE name = 'Tea'"), 0);

@@ -9,28 +9,14 @@
 #include "services/database_service.h"
 #include "test_support.h"
 #include "widgets/account_form.h"
+#include "window_fit.h"
 #include "widgets/card_effect.h"
 
-#include <QImage>
 #include <QLabel>
 
-namespace {
+#include <gmock/gmock.h>
 
-// The first and last columns of the label's picture holding dark (text) pixels.
-std::pair<int, int> inkColumns(QLabel *label)
-{
-    const QImage picture = label->grab().toImage();
-    int first = picture.width();
-    int last = -1;
-    for (int x = 0; x < picture.width(); ++x)
-        for (int y = 0; y < picture.height(); ++y)
-            if (picture.pixelColor(x, y).lightness() < 140) {
-                first = qMin(first, x);
-                last = qMax(last, x);
-                break;
-            }
-    return {first, last};
-}
+namespace {
 
 using AccountFormCaptionsTest = CheckoutTest;
 
@@ -58,33 +44,18 @@ TEST_F(AccountFormCaptionsTest, TheSupplierFormsCaptionsStandOnTheirReadingSideC
                 EXPECT_EQ(title->text(), QStringLiteral("Add Supplier"));
                 EXPECT_LT(titleMiddle, header->width() / 2);
             }
-            // The parent account's name stands under its caption, on the same side, whatever its script.
-            auto *parentName = form->findChild<QLabel *>(QStringLiteral("parentName"));
-            const auto [nameFirst, nameLast] = inkColumns(parentName);
-            if (rtl)
-                EXPECT_GE(nameLast, parentName->width() - 6);
-            else
-                EXPECT_LE(nameFirst, 5);
+            // The captions, and the parent account's name under its caption whatever its script.
             const QStringList captionTexts =
                 rtl ? QStringList{QStringLiteral("الإسم *"), QStringLiteral("هاتف"), QStringLiteral("رقم الضريبة"),
                                   QStringLiteral("العنوان"), QStringLiteral("حد الائتمان *")}
                     : QStringList{QStringLiteral("Name *"), QStringLiteral("Phone"), QStringLiteral("Tax No"),
                                   QStringLiteral("Address"), QStringLiteral("Credit Limit *")};
-            int captions = 0;
-            for (QLabel *label : card->findChildren<QLabel *>()) {
-                if (!label->isVisible() || !captionTexts.contains(label->text()))
-                    continue;
-                ++captions;
-                const auto [first, last] = inkColumns(label);
-                ASSERT_LE(first, last) << label->text().toStdString();
-                if (rtl)
-                    EXPECT_GE(last, label->width() - 6) << label->text().toStdString();
-                else
-                    EXPECT_LE(first, 5) << label->text().toStdString();
-                EXPECT_GE(label->mapTo(card, QPoint(first, 0)).x(), 16) << label->text().toStdString();
-                EXPECT_LE(label->mapTo(card, QPoint(last, 0)).x(), card->width() - 16) << label->text().toStdString();
-            }
-            EXPECT_EQ(captions, 5);
+            QList<QLabel *> captions = {form->findChild<QLabel *>(QStringLiteral("parentName"))};
+            for (QLabel *label : card->findChildren<QLabel *>())
+                if (label->isVisible() && captionTexts.contains(label->text()))
+                    captions << label;
+            EXPECT_EQ(captions.size(), 6);
+            EXPECT_THAT(captionsAstray(card, captions), ::testing::IsEmpty());
             saveScreenshot(m_window.get(), QStringLiteral("supplier-form-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
             form->close();
             flushDeletes();

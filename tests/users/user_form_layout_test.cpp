@@ -1,5 +1,6 @@
 #include "users_fixture.h"
 #include "screenshots.h"
+#include "window_fit.h"
 
 #include "screens/users/user_form.h"
 #include "widgets/card_effect.h"
@@ -11,6 +12,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -145,23 +148,6 @@ TEST_F(UserFormLayoutTest, SavingWithAMessageOutOfSightScrollsToTheFirstFieldInE
     }
 }
 
-// Where a label's text is painted inside the label: the first and last columns with dark
-// pixels, in the label's own coordinates.
-std::pair<int, int> inkColumns(QLabel *label)
-{
-    const QImage picture = label->grab().toImage();
-    int first = picture.width();
-    int last = -1;
-    for (int x = 0; x < picture.width(); ++x)
-        for (int y = 0; y < picture.height(); ++y)
-            if (picture.pixelColor(x, y).lightness() < 140) {
-                first = qMin(first, x);
-                last = qMax(last, x);
-                break;
-            }
-    return {first, last};
-}
-
 // Every caption of the form stands on the side its language reads from, clear of the card's
 // edges, in both languages at both window sizes: in Arabic "Username *" (its words kept
 // English) stands at the right of its field as "الإسم *" does, not at the card's left edge.
@@ -169,7 +155,6 @@ TEST_F(UserFormLayoutTest, CaptionsStandOnTheirReadingSideClearOfTheEdges)
 {
     for (const char *language : {"en", "ar"}) {
         setLanguage(QString::fromLatin1(language));
-        const bool rtl = QString::fromLatin1(language) == QLatin1String("ar");
         for (const QSize &size : kScreenSizes) {
             SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
             m_window->resize(size);
@@ -178,20 +163,9 @@ TEST_F(UserFormLayoutTest, CaptionsStandOnTheirReadingSideClearOfTheEdges)
             QCoreApplication::processEvents();
             QWidget *card = form->findChild<QWidget *>(QStringLiteral("dialogCard"));
             ASSERT_NE(card, nullptr);
-            for (const char *name : {"nameLabel", "usernameLabel", "passwordLabel"}) {
-                auto *label = part<QLabel>(form, name);
-                const auto [first, last] = inkColumns(label);
-                ASSERT_LE(first, last) << name;
-                // The reading side: the ink starts at the label's leading edge.
-                if (rtl)
-                    EXPECT_GE(last, label->width() - 6) << name;
-                else
-                    EXPECT_LE(first, 5) << name;
-                const int left = label->mapTo(card, QPoint(first, 0)).x();
-                const int right = label->mapTo(card, QPoint(last, 0)).x();
-                EXPECT_GE(left, 16) << name;
-                EXPECT_LE(right, card->width() - 16) << name;
-            }
+            EXPECT_THAT(captionsAstray(card, {part<QLabel>(form, "nameLabel"), part<QLabel>(form, "usernameLabel"),
+                                              part<QLabel>(form, "passwordLabel")}),
+                        ::testing::IsEmpty());
             saveScreenshot(m_window.get(), QStringLiteral("user-form-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
             form->close();
             flushDeletes();
