@@ -48,7 +48,7 @@ std::unique_ptr<QMessageBox> startBox(const QString &reason, bool offerTryAgain,
 bool tellStartFailure(const QString &reason, bool offerTryAgain, bool prefixed = true);
 
 // The data folder's store at `path`, opened by `open`. A failure is logged in its own words
-// (SQLite's) and said in the program's through `tell` (StoreAccess::openingFailure: which
+// (SQLite's) and said in the program's through `tell` (StoreOpening::failure: which
 // file or folder, why, what to do); a store that another program holds (SQLite waited a few
 // seconds for it first) is offered to be tried again, and opened again each time `tell`
 // answers so. None when it was not opened.

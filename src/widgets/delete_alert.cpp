@@ -138,8 +138,9 @@ DeleteAlert::DeleteAlert(const QString &name, Operation operation, QWidget *pare
         if (m_state == State::Waiting)
             done(False);
     });
+    // Also closes a failure left to be read.
     connect(m_close, &QPushButton::clicked, this, [this] {
-        if (m_state == State::Waiting)
+        if (m_state == State::Waiting || m_state == State::Failed)
             done(False);
     });
 

@@ -301,8 +301,11 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             postReturnRefund(*stored, refund, accounts);
             DatabaseListener::fire(m_listener.onPurchaseCreated, *stored);
         });
-    } catch (const DatabaseError &) {
-        throw; // the store's failure: the dialog says it in the program's words (SaveFailure)
+    } catch (const DatabaseError &e) {
+        // The store's failure: printed as any, and the dialog says it in the program's words
+        // (SaveFailure).
+        report(QStringLiteral("Failed to process return: ") + QString::fromUtf8(e.what()));
+        throw;
     } catch (const std::exception &e) {
         report(QStringLiteral("Failed to process return: ") + QString::fromUtf8(e.what()));
         return std::nullopt;
