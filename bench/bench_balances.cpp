@@ -6,6 +6,7 @@
 // conversion makes of the same figures for their typed parts.
 #include "bench_support.h"
 
+#include "app/start_up.h"
 #include "services/database.h"
 #include "services/opening_balances.h"
 #include "services/stored_balances.h"
@@ -101,10 +102,14 @@ int main(int argc, char **argv)
     Bench::figure(QStringLiteral("tell the typed openings of 50,000 accounts, every one off its vouchers"),
                   Bench::msSince(told), QStringLiteral("ms"));
     std::fprintf(stderr, "(%zu accounts told)\n", parts);
+    // Its warnings (one for each account mended) go to an error log, as the program's do.
+    StartUp::installErrorLog(tmp.filePath(QStringLiteral("app_log.txt")));
     const auto start = Bench::Clock::now();
     const int mended = StoredBalances::mend(*db);
     Bench::figure(QStringLiteral("mend the stored balances of 50,000 accounts (400,000 vouchers)"), Bench::msSince(start),
                   QStringLiteral("ms"));
+    StartUp::installErrorLog(QString());
+    qInstallMessageHandler(nullptr);
     std::fprintf(stderr, "(%d mended)\n", mended);
 
     std::vector<double> checks;

@@ -4,6 +4,7 @@
 #include "providers/app_provider.h"
 #include "services/database_service.h"
 #include "services/notification_service.h"
+#include "services/store_opening.h"
 #include "utils/app_paths.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
@@ -14,20 +15,7 @@
 #include "l10n/s.h"
 
 #include <QLockFile>
-#include <QMessageBox>
 #include <csignal>
-
-namespace {
-int failStartUp(const QString &message)
-{
-    qCCritical(lcShell).noquote() << message;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Sarvo Kassor"), message);
-    // Laid out as the language it speaks reads (the window's direction is not set yet).
-    box.setLayoutDirection(S::layoutDirection());
-    box.exec();
-    return 1;
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -55,22 +43,35 @@ int main(int argc, char *argv[])
     std::unique_ptr<LocalShared> settings;
     std::unique_ptr<DatabaseService> database;
     AppProvider app;
+    settings = LocalShared::getInstance();
+    // What the start says, it says in the shop's language.
+    Language::setCurrent(AppProvider::languageFor(settings->getString(QStringLiteral("locale"))));
+    // One instance per data folder: a second one would write the same store.
     try {
-        settings = LocalShared::getInstance();
-        // What the start says, it says in the shop's language.
-        Language::setCurrent(AppProvider::languageFor(settings->getString(QStringLiteral("locale"))));
-        // One instance per data folder: a second one would write the same store.
         instanceLock = StartUp::lockDataFolder(AppPaths::supportDir());
-        if (!instanceLock)
-            return failStartUp(S::t("The program is already running", "البرنامج يعمل بالفعل"));
-        // Before the store opens: every warning of its opening (conversions, mended
-        // balances) is in the log, and so is a store that cannot be opened.
-        StartUp::installErrorLog(AppPaths::supportFile(QStringLiteral("app_log.txt")));
-        database = DatabaseService::open(settings.get());
+    } catch (const std::exception &e) {
+        StartUp::tellStartFailure(QString::fromUtf8(e.what()), false); // the folder it cannot write, in its words
+        return 1;
+    }
+    if (!instanceLock) {
+        StartUp::tellStartFailure(StartUp::alreadyRunningText(), false, false);
+        return 1;
+    }
+    // Before the store opens: every warning of its opening (conversions, mended
+    // balances) is in the log, and so is a store that cannot be opened.
+    StartUp::installErrorLog(AppPaths::supportFile(QStringLiteral("app_log.txt")));
+    const QString store = AppPaths::supportFile(QStringLiteral("sarvo.db"));
+    database = StartUp::openStore([&settings] { return DatabaseService::open(settings.get()); }, store,
+                                  [](const QString &reason, bool held) { return StartUp::tellStartFailure(reason, held); });
+    if (!database)
+        return 1;
+    try {
         app.init(*database, *settings);
     } catch (const std::exception &e) {
-        return failStartUp(S::t("Sarvo Kassor cannot start: %1", "لا يمكن تشغيل Sarvo Kassor: %1")
-                               .arg(QString::fromUtf8(e.what())));
+        // SQLite's words, and any other failure's, go to the log; the box says the program's.
+        qCWarning(lcShell, "The start failed: %s", e.what());
+        StartUp::tellStartFailure(StoreOpening::failure(e, store).text, false);
+        return 1;
     }
     if (const QString file = StartUp::pendingImportFile(arguments); !file.isEmpty())
         app.setPendingImportFile(file);

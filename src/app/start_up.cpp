@@ -1,12 +1,19 @@
 #include "app/start_up.h"
 
+#include "l10n/s.h"
+#include "services/database_service.h"
 #include "services/store_access.h"
+#include "services/store_opening.h"
+#include "utils/log_categories.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QMutex>
+#include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 #include <stdexcept>
 
@@ -42,6 +49,62 @@ std::unique_ptr<QLockFile> lockDataFolder(const QString &dir)
     if (lock->error() != QLockFile::LockFailedError && !StoreAccess::mayWrite(dir))
         throw std::runtime_error(StoreAccess::folderRefused(dir));
     return nullptr;
+}
+
+QString alreadyRunningText()
+{
+    return S::t("The program is already running", "البرنامج يعمل بالفعل") + QLatin1Char('\n')
+           + S::t("Switch to its window, or close it before starting it again.",
+                  "انتقل إلى نافذته، أو أغلقه قبل تشغيله من جديد.");
+}
+
+std::unique_ptr<QMessageBox> startBox(const QString &reason, bool offerTryAgain, bool prefixed)
+{
+    const QString text = prefixed ? S::t("Sarvo Kassor cannot start: ", "لا يمكن تشغيل Sarvo Kassor: ") + reason : reason;
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Sarvo Kassor"), text);
+    box->setObjectName(QStringLiteral("startBox"));
+    // Laid out as the language it speaks reads (the window's direction is not set yet).
+    box->setLayoutDirection(S::layoutDirection());
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (offerTryAgain) {
+        QPushButton *again = box->addButton(S::t("Try Again", "إعادة المحاولة"), QMessageBox::AcceptRole);
+        again->setObjectName(QStringLiteral("tryAgainButton"));
+        box->setDefaultButton(again);
+    }
+    QPushButton *close = box->addButton(S::t("Close", "إغلاق"), QMessageBox::RejectRole);
+    close->setObjectName(QStringLiteral("closeButton"));
+    box->setEscapeButton(close);
+    if (!offerTryAgain)
+        box->setDefaultButton(close);
+    return box;
+}
+
+bool tellStartFailure(const QString &reason, bool offerTryAgain, bool prefixed)
+{
+    const std::unique_ptr<QMessageBox> box = startBox(reason, offerTryAgain, prefixed);
+    qCCritical(lcShell).noquote() << box->text();
+    // Shown in front and active, over whatever window is there (a program already running).
+    QTimer::singleShot(0, box.get(), [shown = box.get()] {
+        shown->raise();
+        shown->activateWindow();
+    });
+    box->exec();
+    return box->clickedButton() && box->clickedButton()->objectName() == QLatin1String("tryAgainButton");
+}
+
+std::unique_ptr<DatabaseService> openStore(const std::function<std::unique_ptr<DatabaseService>()> &open,
+                                           const QString &path, const std::function<bool(const QString &, bool)> &tell)
+{
+    for (;;) {
+        try {
+            return open();
+        } catch (const std::exception &failure) {
+            qCWarning(lcStore, "The store %s could not be opened: %s", qUtf8Printable(path), failure.what());
+            const StoreOpening::Failure said = StoreOpening::failure(failure, path);
+            if (!tell(said.text, said.held) || !said.held)
+                return nullptr;
+        }
+    }
 }
 
 QString initialRoute(const QStringList &arguments)

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class DatabaseService;
 class QLockFile;
+class QMessageBox;
 
 namespace StartUp {
 
@@ -30,6 +33,28 @@ QString errorLogLine(const QString &text);
 // left by a program that died is taken over); throws std::runtime_error saying so, in
 // the interface language, when the folder cannot be written.
 std::unique_ptr<QLockFile> lockDataFolder(const QString &dir);
+// What a second start on a running program's data folder says, with what to do.
+QString alreadyRunningText();
+
+// The box of a start that cannot go on ("startBox"): the program's name over "Sarvo Kassor
+// cannot start: " and `reason`, in the interface language and laid out as it reads, kept in
+// front of every window (the running program's too, which a second start's box could open
+// behind) with "Close" ("closeButton"); with `offerTryAgain`, "Try Again" ("tryAgainButton")
+// beside it, the default. Without `prefixed`, `reason` alone.
+std::unique_ptr<QMessageBox> startBox(const QString &reason, bool offerTryAgain, bool prefixed = true);
+// Writes the box's text as an error of the start (to the log once it is open, else to the
+// standard error), shows the box brought to the front and active, and waits for its answer:
+// true for "Try Again".
+bool tellStartFailure(const QString &reason, bool offerTryAgain, bool prefixed = true);
+
+// The data folder's store at `path`, opened by `open`. A failure is logged in its own words
+// (SQLite's) and said in the program's through `tell` (StoreOpening::failure: which
+// file or folder, why, what to do); a store that another program holds (SQLite waited a few
+// seconds for it first) is offered to be tried again, and opened again each time `tell`
+// answers so. None when it was not opened.
+std::unique_ptr<DatabaseService> openStore(const std::function<std::unique_ptr<DatabaseService>()> &open,
+                                           const QString &path,
+                                           const std::function<bool(const QString &, bool)> &tell);
 
 } // namespace StartUp
 

@@ -1,17 +1,78 @@
 #include "models/fields.h"
 
+#include "l10n/s.h"
 #include "utils/date_time.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+using Problem = FieldFormatError::Problem;
+
+struct ProblemWords
+{
+    const char *english;
+    const char *arabic;
+};
+
+ProblemWords wordsOf(Problem problem)
+{
+    switch (problem) {
+    case Problem::Missing:
+        return {"missing", "غير موجود"};
+    case Problem::NotText:
+        return {"not a text", "ليس نصًا"};
+    case Problem::MissingNumber:
+        return {"missing number", "لا يحمل رقمًا"};
+    case Problem::NotNumber:
+        return {"not a number", "ليس رقمًا"};
+    case Problem::MissingWholeNumber:
+        return {"missing whole number", "لا يحمل عددًا صحيحًا"};
+    case Problem::NotWholeNumber:
+        return {"not a whole number", "ليس عددًا صحيحًا"};
+    case Problem::NotInteger:
+        return {"not an integer", "ليس عددًا صحيحًا"};
+    case Problem::MissingDate:
+        return {"missing date", "لا يحمل تاريخًا"};
+    case Problem::NotDate:
+        return {"not a date", "ليس تاريخًا"};
+    case Problem::NotFinite:
+        return {"not a finite number", "ليس رقمًا محدودًا"};
+    case Problem::NotFactor:
+        return {"Conversion factor must be a number above 0", "يجب أن يكون معامل التحويل رقمًا أكبر من 0"};
+    case Problem::NotAField:
+        return {"not a field of this row", "ليس من حقول هذا الصف"};
+    }
+    return {"not valid", "غير صالح"};
+}
+
+} // namespace
+
+FieldFormatError::FieldFormatError(std::string_view field, Problem problem)
+    : RecordFormatError(std::string("field \"") + std::string(field) + "\": " + wordsOf(problem).english)
+    , m_field(field)
+    , m_problem(problem)
+{
+}
+
+QString FieldFormatError::shown() const
+{
+    const ProblemWords words = wordsOf(m_problem);
+    const QString field = QString::fromStdString(m_field);
+    // The field's name is the file's own, kept left to right inside Arabic text.
+    return S::t(QStringLiteral("field \"") + field + QStringLiteral("\": ") + QString::fromUtf8(words.english),
+                QStringLiteral("الحقل \"") + QChar(0x2066) + field + QChar(0x2069) + QStringLiteral("\": ")
+                    + QString::fromUtf8(words.arabic));
+}
+
 namespace Fields {
 
 namespace {
-[[noreturn]] void fail(std::string_view key, const char *what)
+[[noreturn]] void fail(std::string_view key, Problem problem)
 {
-    throw RecordFormatError(std::string("field \"") + std::string(key) + "\": " + what);
+    throw FieldFormatError(key, problem);
 }
 
 const Json *find(const Json &m, std::string_view key)
@@ -65,9 +126,9 @@ QString text(const Json &m, std::string_view key)
 {
     const Json *v = find(m, key);
     if (!v)
-        fail(key, "missing");
+        fail(key, Problem::Missing);
     if (!v->is_string())
-        fail(key, "not a text");
+        fail(key, Problem::NotText);
     return qs(v->get<std::string>());
 }
 
@@ -77,7 +138,7 @@ std::optional<QString> optText(const Json &m, std::string_view key)
     if (!v)
         return std::nullopt;
     if (!v->is_string())
-        fail(key, "not a text");
+        fail(key, Problem::NotText);
     return qs(v->get<std::string>());
 }
 
@@ -85,7 +146,7 @@ double real(const Json &m, std::string_view key)
 {
     const Json *v = find(m, key);
     if (!v)
-        fail(key, "missing number");
+        fail(key, Problem::MissingNumber);
     if (v->is_number_float())
         return v->get<double>();
     if (v->is_number_integer())
@@ -96,7 +157,7 @@ double real(const Json &m, std::string_view key)
         if (auto d = parseDouble(v->get<std::string>()))
             return *d;
     }
-    fail(key, "not a number");
+    fail(key, Problem::NotNumber);
 }
 
 std::optional<double> optReal(const Json &m, std::string_view key)
@@ -110,7 +171,7 @@ qint64 parsedInt(const Json &m, std::string_view key)
 {
     const Json *v = find(m, key);
     if (!v)
-        fail(key, "missing whole number");
+        fail(key, Problem::MissingWholeNumber);
     if (v->is_number_integer())
         return v->get<qint64>();
     if (v->is_string()) {
@@ -120,7 +181,7 @@ qint64 parsedInt(const Json &m, std::string_view key)
         if (ok)
             return n;
     }
-    fail(key, "not a whole number");
+    fail(key, Problem::NotWholeNumber);
 }
 
 qint64 intOrZero(const Json &m, std::string_view key)
@@ -129,7 +190,7 @@ qint64 intOrZero(const Json &m, std::string_view key)
     if (!v)
         return 0;
     if (!v->is_number_integer())
-        fail(key, "not an integer");
+        fail(key, Problem::NotInteger);
     return v->get<qint64>();
 }
 
@@ -154,7 +215,7 @@ std::optional<QDateTime> optDate(const Json &m, std::string_view key)
         if (auto d = DateTimes::parse(std::string_view(v->get_ref<const std::string &>())))
             return d;
     }
-    fail(key, "not a date");
+    fail(key, Problem::NotDate);
 }
 
 QDateTime dateOrNow(const Json &m, std::string_view key)
@@ -173,7 +234,7 @@ QDateTime date(const Json &m, std::string_view key)
 {
     if (auto d = optDate(m, key))
         return *d;
-    fail(key, "missing date");
+    fail(key, Problem::MissingDate);
 }
 
 QStringList splitList(const Json &m, std::string_view key)

@@ -17,6 +17,38 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A field of a record that is missing, or holds a value of the wrong kind: what() in the
+// program's English words, `field "qty": not a number` (for the log and the console), and
+// shown() the same in the interface language, for a person to read (a catalog import's
+// result line).
+class FieldFormatError : public RecordFormatError
+{
+public:
+    enum class Problem {
+        Missing,
+        NotText,
+        MissingNumber,
+        NotNumber,
+        MissingWholeNumber,
+        NotWholeNumber,
+        NotInteger,
+        MissingDate,
+        NotDate,
+        NotFinite,   // a number that is not finite
+        NotFactor,   // a unit's conversion factor that is not a number above 0
+        NotAField,   // a member that is no field of the record
+    };
+    FieldFormatError(std::string_view field, Problem problem);
+
+    const std::string &field() const { return m_field; }
+    Problem problem() const { return m_problem; }
+    QString shown() const;
+
+private:
+    std::string m_field;
+    Problem m_problem;
+};
+
 namespace Fields {
 
 // Present and a text.

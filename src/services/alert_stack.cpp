@@ -14,7 +14,7 @@ void AlertStack::setOverlay(QObject *overlay)
     m_overlay = overlay;
 }
 
-QString AlertStack::showAlert(const MessageData &message, bool isError)
+QString AlertStack::showAlert(const MessageData &message, bool isError, bool untilClosed)
 {
     if (!hasOverlay())
         return QString();
@@ -27,7 +27,8 @@ QString AlertStack::showAlert(const MessageData &message, bool isError)
     m_alerts.insert(id, Alert{message, isError, timer});
     m_order.append(id);
     Q_EMIT alertShown(id);
-    timer->start();
+    if (!untilClosed)
+        timer->start();
     return id;
 }
 

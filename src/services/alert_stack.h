@@ -26,9 +26,10 @@ public:
     void setOverlay(QObject *overlay);
     bool hasOverlay() const { return !m_overlay.isNull(); }
 
-    // Shows a message as the newest toast; returns its id, or an empty text when there
-    // is no overlay to show it on.
-    QString showAlert(const MessageData &message, bool isError);
+    // Shows a message as the newest toast, for kLifetimeMs or, `untilClosed`, until it is
+    // closed (a save that failed, which must be read); returns its id, or an empty text
+    // when there is no overlay to show it on.
+    QString showAlert(const MessageData &message, bool isError, bool untilClosed = false);
     // Removes an alert now (its close mark); an id already removed is ignored.
     void removeAlert(const QString &id);
 

@@ -14,7 +14,7 @@ class Atomically
 {
 public:
     // Shows a store that can no longer be written: the program's own words (`text`)
-    // under `title`, as an error on the alert stack.
+    // under `title`, as an error on the alert stack, until it is closed.
     using ShowRefusal = std::function<void(const QString &title, const QString &text)>;
 
     Atomically(Database &db, std::function<void()> reloadCaches, ShowRefusal showRefusal = {})

@@ -204,7 +204,7 @@ void CatalogImport::importNamedRow(const CatalogRows::FileRow &fileRow, const Cl
         });
     } catch (const std::exception &e) {
         m_writer.stopIfTransactionEnded(e);
-        m_errors.append(CatalogRows::listed(rowName(fileRow), e.what()));
+        m_errors.append(CatalogRows::listed(rowName(fileRow), e));
         return;
     }
     if (inserted)
@@ -259,11 +259,11 @@ void CatalogImport::importItem(const Json &row, qint64 number)
         throw;
     } catch (const ItemRefused &e) {
         m_errors.append(e.units);
-        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(item), e.what()));
+        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(item), e));
         return;
     } catch (const std::exception &e) {
         m_writer.stopIfTransactionEnded(e);
-        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(item), e.what()));
+        m_errors.append(CatalogRows::listed(CatalogRows::itemRowName(item), e));
         return;
     }
     if (written.empty())
@@ -322,7 +322,7 @@ void CatalogImport::insertItem(const CatalogRows::FileRow &item, const CleanText
                 throw;
             } catch (const std::exception &e) {
                 m_writer.stopIfTransactionEnded(e);
-                refused.append(CatalogRows::listed(label, e.what()));
+                refused.append(CatalogRows::listed(label, e));
                 nestedErrors.append(refused.constLast());
                 firstRefused = firstRefused || offered == 1;
             }
@@ -482,7 +482,7 @@ void CatalogImport::replaceItem(const CatalogRows::FileRow &item, const CleanTex
             ++nestedImported;
         } catch (const std::exception &e) {
             m_writer.stopIfTransactionEnded(e);
-            refused.append(CatalogRows::listed(label, e.what()));
+            refused.append(CatalogRows::listed(label, e));
             nestedErrors.append(refused.constLast());
             // The primary is the variation the file names, else the first it offers.
             primaryRefused = primaryRefused || (primary.own ? variationHasId(*units[u], namedPrimary) : u == 0);
@@ -634,7 +634,7 @@ void CatalogImport::importTopLevelItemUnit(const Json &row, qint64 number)
         });
     } catch (const std::exception &e) {
         m_writer.stopIfTransactionEnded(e);
-        m_errors.append(CatalogRows::listed(label, e.what()));
+        m_errors.append(CatalogRows::listed(label, e));
         return;
     }
     m_errors.append(notes);

@@ -1,5 +1,7 @@
 #include "services/catalog_row_writer.h"
 
+#include "models/fields.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -49,7 +51,7 @@ void CatalogRowWriter::insertRow(const std::string &table, const Json &row, cons
         if (!leaveOut.empty() && key == leaveOut)
             continue;
         if (!columns.contains(key))
-            throw DatabaseError("table " + table + " has no column named " + key);
+            throw FieldFormatError(key, FieldFormatError::Problem::NotAField);
         const Json *value = &it.value();
         for (size_t i = 0; i < overrides.size(); ++i)
             if (overrides[i].first == key) {
@@ -96,7 +98,7 @@ void CatalogRowWriter::updateRow(const std::string &table, const Json &row, cons
         if (key == "id" || std::find(leaveOut.begin(), leaveOut.end(), key) != leaveOut.end() || overridden(key))
             continue;
         if (!columns.contains(key))
-            throw DatabaseError("table " + table + " has no column named " + key);
+            throw FieldFormatError(key, FieldFormatError::Problem::NotAField);
         add(key, it.value());
     }
     for (const auto &[key, value] : overrides)

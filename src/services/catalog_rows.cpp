@@ -11,10 +11,14 @@
 #include "services/database.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/item_helper.h"
+#include "services/save_failure.h"
+#include "utils/log_categories.h"
 #include "utils/plain_text.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +81,24 @@ QString listed(const QString &row, const QString &reason)
 QString listed(const QString &row, const char *reason)
 {
     return listed(row, QString::fromUtf8(reason));
+}
+
+QString listed(const QString &row, const std::exception &failure)
+{
+    if (const auto *field = dynamic_cast<const FieldFormatError *>(&failure))
+        return listed(row, field->shown());
+    // The store's own words go to the log; the line says the program's.
+    if (const auto *store = dynamic_cast<const DatabaseError *>(&failure);
+        store && !dynamic_cast<const StoreRefused *>(store)) {
+        qCWarning(lcImport, "A row of the catalog file was refused: %s", failure.what());
+        if ((store->code() & 0xff) == SQLITE_CONSTRAINT)
+            return listed(row, S::t("the store refused it (it conflicts with a stored row, or lacks a required value)",
+                                    "رفضه ملف البيانات (يتعارض مع صف محفوظ، أو تنقصه قيمة مطلوبة)"));
+        if ((store->code() & 0xff) == SQLITE_MISMATCH)
+            return listed(row, S::t("a value of the wrong kind", "قيمة من نوع غير مناسب"));
+        return listed(row, SaveFailure::text(failure));
+    }
+    return listed(row, failure.what());
 }
 
 namespace {
@@ -245,7 +267,7 @@ void checkStored(Database &db, const char *table, const std::string &id)
     const auto finite = [](const char *member, std::initializer_list<double> values) {
         for (double v : values)
             if (!std::isfinite(v))
-                throw RecordFormatError(std::string("field \"") + member + "\": not a finite number");
+                throw FieldFormatError(member, FieldFormatError::Problem::NotFinite);
     };
     const std::string_view name(table);
     if (name == "units") {
@@ -264,7 +286,7 @@ void checkStored(Database &db, const char *table, const std::string &id)
     } else {
         const ItemUnit unit = ItemUnit::fromMap(row);
         if (!ItemHelper::validFactor(unit.qty))
-            throw RecordFormatError("field \"qty\": " + ItemHelper::kFactorRefusal.toStdString());
+            throw FieldFormatError("qty", FieldFormatError::Problem::NotFactor);
         finite("price", {unit.price, unit.minSellPrice, unit.purchasePrice});
         notBelowZero({unit.price, unit.minSellPrice, unit.purchasePrice});
         withinLimit({unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,10 @@ std::string shownText(const Json &value);
 // the line opens right to left (a right-to-left mark).
 QString listed(const QString &row, const QString &reason);
 QString listed(const QString &row, const char *reason);
+// The same for a row whose write failed: why, in the interface language (a field of the
+// wrong kind, `field "qty": not a number`; the store's refusal in the program's words,
+// SQLite's going to the log; a refusal already worded as it stands).
+QString listed(const QString &row, const std::exception &failure);
 
 // A row of the file as a line of the result names it: the row, and its place in its list
 // of the file ("units", "categories", "items", "item_units"), 1 on.

@@ -149,14 +149,14 @@ std::unique_ptr<Database> Database::open(const QString &path)
         sqlite3_close(db);
         // A new store in a folder the program cannot write.
         if (const QString part = StoreAccess::unwritablePart(path); !part.isEmpty())
-            throw DatabaseError(StoreAccess::refusedAtOpening(path, part), rc);
+            throw StoreRefused(StoreAccess::refusedAtOpening(path, part), rc);
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": " + reason, rc);
     }
     // SQLite opens a file it may not write (its permissions, an immutable file, a
     // read-only file system) for reading instead, without a word.
     if (sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close(db);
-        throw DatabaseError(StoreAccess::refusedAtOpening(path, path), SQLITE_READONLY);
+        throw StoreRefused(StoreAccess::refusedAtOpening(path, path), SQLITE_READONLY);
     }
     std::unique_ptr<Database> out(new Database(db, path));
     out->m_writer = true;
@@ -195,7 +195,7 @@ std::unique_ptr<Database> Database::open(const QString &path)
         // The file can be written, but SQLite cannot make its log beside it (a folder the
         // program may not write), or a file it left there cannot be written.
         if (const QString part = StoreAccess::unwritablePart(path); !part.isEmpty())
-            throw DatabaseError(StoreAccess::refusedAtOpening(path, part), e.code());
+            throw StoreRefused(StoreAccess::refusedAtOpening(path, part), e.code());
         throw DatabaseError("cannot open database file \"" + path.toStdString() + "\": "
                                 + sqlite3_errmsg(db),
                             e.code());

@@ -34,8 +34,9 @@ private:
 
 // A failure whose message is already the program's own words, in the interface language,
 // saying why and what to do (SQLite's own words are in the log): a statement refused while
-// another connection holds the store (Database::holdElsewhere), a store that can no longer
-// be written (StoreUnwritable).
+// another connection holds the store (Database::holdElsewhere), a store or folder that
+// cannot be written at its opening (StoreAccess::refusedAtOpening), a store that can no
+// longer be written (StoreUnwritable).
 class StoreRefused : public DatabaseError
 {
 public:

@@ -63,7 +63,7 @@ DatabaseService::DatabaseService(LocalShared *settings, std::unique_ptr<Database
       m_counters(std::make_unique<DocumentCounters>(*m_db, *m_state)),
       m_atomically(std::make_unique<Atomically>(
           *m_db, [this] { reloadCaches(); },
-          [this](const QString &title, const QString &text) { showAlert(MessageData{title, text}, true); }))
+          [this](const QString &title, const QString &text) { showAlert(MessageData{title, text}, true, true); }))
 {
     connect(m_state.get(), &ShopState::deviceChanged, this, &DatabaseService::deviceChanged);
     connect(m_state.get(), &ShopState::sessionChanged, this, &DatabaseService::sessionChanged);
@@ -237,9 +237,9 @@ void DatabaseService::applicationStarted()
     m_posPrinterHelper->reloadPrinters();
 }
 
-void DatabaseService::showAlert(const MessageData &message, bool isError)
+void DatabaseService::showAlert(const MessageData &message, bool isError, bool untilClosed)
 {
-    m_alerts->showAlert(message, isError);
+    m_alerts->showAlert(message, isError, untilClosed);
 }
 
 void DatabaseService::setSession(const std::optional<Session> &session)

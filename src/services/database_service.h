@@ -108,7 +108,8 @@ public:
     void initDevice();
     // Reloads the accounts, asks for the periodic push, reloads the printers.
     void applicationStarted();
-    void showAlert(const MessageData &message, bool isError);
+    // An alert for its time, or with `untilClosed` until it is closed (a save that failed).
+    void showAlert(const MessageData &message, bool isError, bool untilClosed = false);
     void setSession(const std::optional<Session> &session);
     // Sets the signed-in user (none signs out); opens a shift when none is open.
     void setUser(const std::optional<User> &user);

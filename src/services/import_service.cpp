@@ -4,9 +4,12 @@
 #include "services/catalog_import.h"
 #include "services/database.h"
 #include "services/database_service.h"
+#include "services/catalog_row_writer.h"
 #include "services/import_run.h"
+#include "services/save_failure.h"
 #include "services/sync/sync_service.h"
 #include "utils/app_paths.h"
+#include "utils/log_categories.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -14,6 +17,23 @@
 #include <unordered_map>
 
 namespace {
+
+// An import that failed whole: the file's refusals and the program's as they stand; the
+// store's failure in the program's words, its own (SQLite's) in the log.
+ImportResult runFailure(const std::exception &error)
+{
+    if (dynamic_cast<const DatabaseError *>(&error))
+        return ImportResult::failure(SaveFailure::text(error));
+    if (dynamic_cast<const ImportBroken *>(&error)) {
+        qCWarning(lcImport, "The import failed: %s", error.what());
+        return ImportResult::failure(
+            S::t("The import stopped on a failure of the store, and nothing of it was stored. Try again; if it fails "
+                 "again, the log (app_log.txt in the program's data folder) says why.",
+                 "توقف الاستيراد بسبب خطأ في ملف البيانات، ولم يُحفظ منه شيء. أعد المحاولة؛ وإن تكرر الخطأ فسببه في "
+                 "السجل (app_log.txt في مجلد بيانات البرنامج)."));
+    }
+    return ImportResult::failure(QString::fromUtf8(error.what()));
+}
 
 // Keeps SQLite's temporary files in memory and its page cache large while it lives.
 // Each row's savepoint journals the pages it changes; once that journal has spilled to
@@ -130,7 +150,7 @@ ImportResult ImportService::importTables(Database &db, const Queue &queue, const
         const MemoryTempStore memory(db);
         return import.run(tables);
     } catch (const std::exception &e) {
-        return ImportResult::failure(QString::fromUtf8(e.what()));
+        return runFailure(e);
     }
 }
 
@@ -196,7 +216,7 @@ void ImportService::startImport(ConflictResolution resolution, const QString &pa
                 };
                 return importTables(*own, queue, supportDir, resolution, file, &running);
             } catch (const std::exception &e) {
-                return ImportResult::failure(QString::fromUtf8(e.what()));
+                return runFailure(e);
             }
         },
         ImportRun::OnItsOwnThread, context, std::move(done), std::move(progress));

@@ -88,6 +88,24 @@ QString refused()
     return S::t("Error saving data", "خطأ في حفظ البيانات");
 }
 
+QString notRead()
+{
+    return S::t("This could not be read from the store. Try again; if it fails again, the log (app_log.txt in the "
+                "program's data folder) says why.",
+                "تعذّرت قراءة هذا من ملف البيانات. أعد المحاولة؛ وإن تكرر الخطأ فسببه في السجل (app_log.txt في مجلد "
+                "بيانات البرنامج).");
+}
+
+QString readText(const std::exception &failure)
+{
+    if (!dynamic_cast<const DatabaseError *>(&failure))
+        return QString::fromUtf8(failure.what());
+    if (dynamic_cast<const StoreRefused *>(&failure))
+        return QString::fromUtf8(failure.what());
+    qCWarning(lcStore, "A read failed: %s", failure.what());
+    return notRead();
+}
+
 QString unknown()
 {
     return S::t("This could not be saved, and nothing saved before is lost. Try again; if it fails again, the log "

@@ -36,5 +36,11 @@ inline QString textOr(const std::exception &failure, const QString &refusal)
 }
 // A screen's one text for a helper's refusal it does not word itself.
 QString refused();
+// What a screen says of what it could not read from the store (a list's page, say), with
+// what to do; the failure's own words go to the log.
+QString notRead();
+// The same for a read that threw `failure`: notRead() for a failure of the store (its
+// words logged), else the failure's own words (a helper's, already the program's).
+QString readText(const std::exception &failure);
 
 } // namespace SaveFailure

@@ -8,6 +8,8 @@
 #include "utils/log_categories.h"
 #include "utils/money.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace StoredBalances {
@@ -61,12 +63,18 @@ Figures figures(Database &db)
 
 namespace {
 
+// A stored balance as the log names it: its shortest decimal form, or that it was none.
+QString storedText(const std::optional<double> &read)
+{
+    return read ? QString::number(*read, 'g', QLocale::FloatingPointShortest) : QStringLiteral("no number");
+}
+
 std::vector<Off> offOf(const Figures &f)
 {
     std::vector<Off> out;
     for (size_t i = 0; i < f.ids.size(); ++i)
         if (f.off(i))
-            out.push_back({f.ids[i], f.numbers[i], f.stored[i].value_or(0), f.vouchers[i]});
+            out.push_back({f.ids[i], f.numbers[i], f.stored[i].value_or(0), f.vouchers[i], f.names[i], f.number[i]});
     return out;
 }
 
@@ -95,12 +103,17 @@ int mend(Database &db)
             return 0;
         if (offOf(figures(db)).empty())
             return 0;
-        int mended = 0;
+        std::vector<Off> mended;
         // Read again in the transaction that writes: another client may write between.
-        db.transaction([&] { mended = int(setToVouchers(db).size()); });
-        if (mended > 0)
-            qCWarning(lcStore, "Stored balances mended to their vouchers: %d accounts", mended);
-        return mended;
+        db.transaction([&] { mended = setToVouchers(db); });
+        if (mended.empty())
+            return 0;
+        qCWarning(lcStore, "Stored balances mended to their vouchers: %d accounts", int(mended.size()));
+        for (const Off &o : mended)
+            qCWarning(lcStore).noquote() << QStringLiteral("Stored balance of account %1 (%2) mended to its vouchers: %3 -> %4")
+                                                .arg(o.accountNo, o.name, storedText(o.read),
+                                                     Money::text(o.expected));
+        return int(mended.size());
     } catch (const std::exception &e) {
         qCWarning(lcStore, "Error checking the stored balances against their vouchers: %s", e.what());
         return 0;

@@ -57,6 +57,8 @@ struct Off
     QString accountNo;
     double stored = 0;    // as stored (0 when it is no number)
     qint64 expected = 0;  // cents, on the account's normal side
+    QString name;
+    std::optional<double> read; // as it reads, finite or not; none when it is no number
 };
 
 // The accounts whose stored balance differs from their vouchers' figure by a cent or
@@ -68,7 +70,8 @@ std::vector<Off> offTheirVouchers(Database &db);
 std::vector<Off> setToVouchers(Database &db);
 
 // Sets every stored balance that differs to its vouchers' figure, in one transaction,
-// and writes one warning naming how many; gives that number. Only in a store whose
+// and writes one warning naming how many, then one for each account set, naming it with
+// its balance before and after; gives that number. Only in a store whose
 // typed balances are all vouchers (OpeningBalances::kCapitalMark): until then a stored
 // balance holds typed parts that no voucher carries yet, and nothing is done. A failure
 // is written as a warning and leaves the stored balances as they were.

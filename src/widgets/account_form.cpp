@@ -134,8 +134,10 @@ AccountForm::AccountForm(AppProvider &app, const Account &parentAccount, std::op
     // The notices have their places from the start: the card keeps its size and its fields
     // their places as one comes while the clerk types (the limit's is two lines: why and
     // what to do).
-    FormParts::keepNoticePlace(m_nameError, 1);
-    FormParts::keepNoticePlace(m_creditError, 2);
+    for (QLabel *notice : {m_nameError, m_creditError})
+        notice->setWordWrap(true);
+    FormParts::keepRoom(m_nameError, 1);
+    FormParts::keepRoom(m_creditError, 2);
 
     if (m_account) {
         m_name->setText(m_account->name);
@@ -346,10 +348,16 @@ void AccountForm::retranslate()
         word = S::t("Account Type", "نوع الحساب");
         break;
     }
-    m_title->setText((isEditing() ? QStringLiteral("Update ") : QStringLiteral("Add ")) + word);
+    // The English prefix of the title is kept in Arabic too; there the title reads right to
+    // left from it ("Add" first, at the right) and stands at the right.
+    const QString title = (isEditing() ? QStringLiteral("Update ") : QStringLiteral("Add ")) + word;
+    m_title->setText(S::t(title, QChar(0x200F) + title));
     m_parentCaption->setText(S::t("Parent Account", "الحساب الرئيسي"));
     m_parentName->setText(fontMetrics().elidedText(m_parent.name, Qt::ElideRight, 420));
     m_parentName->setToolTip(m_parent.name);
+    // Under its caption whatever script the name is in (an Arabic name in an English form).
+    m_parentName->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                               | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     m_nameLabel->setText(S::t("Name", "الإسم") + QStringLiteral(" *"));
     m_nameError->setText(S::t("Name is required", "الاسم مطلوب"));
     m_phoneLabel->setText(S::t("Phone", "هاتف"));

@@ -357,7 +357,7 @@ void AdjustmentDialog::save()
     const std::optional<Stored> stored = store(error);
     setBusy(false);
     if (!stored) {
-        FloatingMessage::show(this, error, FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, error, FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         return;
     }
     // Stored: reported whatever happens to the dialog now.

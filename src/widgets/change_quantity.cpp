@@ -144,7 +144,8 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 500;")
                                .arg(Theme::cssColor(Theme::shade(Swatch::Red, 700))));
     // Two lines of its own whether it shows or not: the keypad and Confirm never move.
-    FormParts::keepNoticePlace(m_error, 2);
+    m_error->setWordWrap(true);
+    FormParts::keepRoom(m_error, 2);
     m_error->hide();
 
     m_currentRow->setObjectName(QStringLiteral("currentRow"));

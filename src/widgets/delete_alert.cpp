@@ -138,8 +138,9 @@ DeleteAlert::DeleteAlert(const QString &name, Operation operation, QWidget *pare
         if (m_state == State::Waiting)
             done(False);
     });
+    // Also closes a failure left to be read.
     connect(m_close, &QPushButton::clicked, this, [this] {
-        if (m_state == State::Waiting)
+        if (m_state == State::Waiting || m_state == State::Failed)
             done(False);
     });
 
@@ -199,6 +200,12 @@ void DeleteAlert::finishWith(bool value, bool threw)
     if (isClosed())
         return;
     setState(value && !threw ? State::Deleted : State::Failed);
+    // Why the store refused the deletion (SaveFailure's words, with what to do) stays until
+    // it is read: the alert closes by its close mark.
+    if (threw && !m_failure.isEmpty()) {
+        m_close->setVisible(true);
+        return;
+    }
     const int outcome = value && !threw ? True : False;
     m_closeTimer->setInterval(threw ? kErrorDelayMs : kResultDelayMs);
     disconnect(m_closeTimer, nullptr, this, nullptr);

@@ -26,7 +26,8 @@ FloatingMessage::FloatingMessage(const QString &text, Kind kind, int lifetimeMs)
         else
             deleteLater();
     });
-    lifetime->start(lifetimeMs);
+    if (lifetimeMs != kUntilClosed)
+        lifetime->start(lifetimeMs);
 }
 
 FloatingMessage *FloatingMessage::show(const QWidget *near, const QString &text, Kind kind, int lifetimeMs)

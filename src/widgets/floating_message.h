@@ -14,6 +14,9 @@ class FloatingMessage : public StripMessage
 public:
     using Kind = MessageKind;
     static constexpr int kLifetimeMs = 3500;
+    // The lifetime of a message that stays until it is closed or a newer one takes its
+    // place: why a save failed, which the person must have read.
+    static constexpr int kUntilClosed = 0;
 
     // Shows the message in the strip of `near`'s window for `lifetimeMs`.
     static FloatingMessage *show(const QWidget *near, const QString &text, Kind kind, int lifetimeMs = kLifetimeMs);

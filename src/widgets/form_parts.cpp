@@ -16,8 +16,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -186,14 +191,55 @@ bool showError(QLabel *errorLabel, const QString &message)
     return !message.isEmpty();
 }
 
-void keepNoticePlace(QLabel *notice, int lines)
+void keepRoom(QLabel *errorLabel, int lines)
 {
-    notice->setWordWrap(true);
-    notice->ensurePolished();
-    notice->setFixedHeight(lines * notice->fontMetrics().lineSpacing() + 2);
-    QSizePolicy policy = notice->sizePolicy();
+    QSizePolicy policy = errorLabel->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
-    notice->setSizePolicy(policy);
+    errorLabel->setSizePolicy(policy);
+    errorLabel->ensurePolished();
+    // A line of either language: Arabic comes from a fallback font whose lines stand
+    // taller than the label's own font says.
+    int lineHeight = errorLabel->fontMetrics().lineSpacing();
+    for (const QString &sample : {QStringLiteral("Ag"), QStringLiteral("عربي")}) {
+        QTextLayout layout(sample, errorLabel->font());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000);
+        layout.endLayout();
+        lineHeight = std::max(lineHeight, int(std::ceil(line.height())));
+    }
+    errorLabel->setMinimumHeight(lines * lineHeight + 2);
+    errorLabel->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+}
+
+void bringIntoView(QWidget *field, QWidget *refusal)
+{
+    if (!field)
+        return;
+    QScrollArea *area = nullptr;
+    for (QWidget *up = field->parentWidget(); up && !area; up = up->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(up); scroll && scroll->widget() && scroll->widget()->isAncestorOf(field))
+            area = scroll;
+    if (!area)
+        return;
+    // The room a refusal just shown takes is laid out first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *page = area->widget();
+    // The caption over the field, and a little room around.
+    constexpr int kAbove = 28;
+    constexpr int kBelow = 6;
+    QRect wanted(field->mapTo(page, QPoint(0, 0)), field->size());
+    if (refusal && refusal->isVisibleTo(page))
+        wanted |= QRect(refusal->mapTo(page, QPoint(0, 0)), refusal->size());
+    wanted.adjust(0, -kAbove, 0, kBelow);
+    QScrollBar *bar = area->verticalScrollBar();
+    const int height = area->viewport()->height();
+    int value = bar->value();
+    if (wanted.bottom() >= value + height)
+        value = wanted.bottom() - height + 1;
+    if (wanted.top() < value)
+        value = wanted.top();
+    bar->setValue(value);
 }
 
 QString amountError(const QString &text, bool withSign)
@@ -216,7 +262,7 @@ QString amountError(const QLineEdit *field, bool withSign)
 bool announceSave(OverlayDialog *dialog, const QString &failure, bool stored)
 {
     if (!failure.isEmpty()) {
-        FloatingMessage::show(dialog, failure, FloatingMessage::Kind::Error);
+        FloatingMessage::show(dialog, failure, FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         return false;
     }
     if (!stored)

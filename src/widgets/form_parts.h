@@ -58,10 +58,17 @@ QVBoxLayout *fieldColumn(QLabel *caption, QWidget *field, QLabel *error = nullpt
 QLabel *errorLabel(const QString &objectName);
 // Shows the message on the error line, or hides the line for none; true for a message.
 bool showError(QLabel *errorLabel, const QString &message);
-// Gives a notice line (an error line) a place of its own: `lines` lines of its text high,
-// wrapping within them, kept while it is hidden, so that nothing around it grows or moves
-// as it comes and goes.
-void keepNoticePlace(QLabel *notice, int lines);
+// Gives an error or notice line a place of its own: at least `lines` lines of its text high
+// (in either language), kept whether it shows or not, so that a refusal stands under its
+// field whole and nothing around it grows or moves as it comes and goes (an amount's is two
+// lines: why a key was refused, and to clear the field). A line that wraps is set to by its
+// owner first.
+void keepRoom(QLabel *errorLabel, int lines);
+// Scrolls the form that holds `field` (the scroll area of a dialog or a page taller than
+// its room) so that the field, its caption above it and `refusal` under it (where it shows)
+// are in view whole, once the form has made room for the refusal: what a save refused is
+// read where it stands. A field in view is left where it is.
+void bringIntoView(QWidget *field, QWidget *refusal = nullptr);
 // What is wrong with an amount field's text: "Field is required" when empty, "Enter valid
 // amount" when it does not read (with a sign where `withSign`), the helpers' refusal
 // when it is above the amounts the program takes (AmountLimit), else nothing.
@@ -107,7 +114,7 @@ QHBoxLayout *footer(QPushButton *cancel, QPushButton *save, const FooterStyle &s
 QHBoxLayout *footerRow(QPushButton *cancel, QPushButton *save, const FooterRow &row);
 
 // What a form's save says: `failure` (SaveFailure's words for what the save threw) on the
-// dialog when it failed, else "Saved successfully" on the screen that opened it when a
+// dialog when it failed, until it is closed, else "Saved successfully" on the screen that opened it when a
 // record was stored. True for a stored record: the form reports it and closes.
 bool announceSave(OverlayDialog *dialog, const QString &failure, bool stored);
 

@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "providers/app_provider.h"
+#include "services/save_failure.h"
 #include "services/store_reader.h"
 #include "utils/log_categories.h"
 #include "utils/plain_text.h"
@@ -485,7 +486,9 @@ void ListPage::load()
             m_ready = prepare();
         } catch (const std::exception &error) {
             qCWarning(lcStore).noquote() << "Error preparing the list:" << error.what();
-            FloatingMessage::show(this, QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
+            const TextPair &failure = m_setup.texts.failure;
+            FloatingMessage::show(this, failure.given() ? failure.shown() : SaveFailure::notRead(),
+                                  FloatingMessage::Kind::Error);
         }
         if (!m_ready) {
             m_searchDelay->stop();
@@ -650,7 +653,8 @@ void ListPage::showFailure(const QString &error)
         clearRecords();
     }
     const TextPair &failure = m_setup.texts.failure;
-    FloatingMessage::show(this, failure.given() ? failure.shown() : error, FloatingMessage::Kind::Error);
+    // The store's words are in the log: the list says the program's.
+    FloatingMessage::show(this, failure.given() ? failure.shown() : SaveFailure::notRead(), FloatingMessage::Kind::Error);
     setLoading(false);
     showTotal();
     showRows(0);

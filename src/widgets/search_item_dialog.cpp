@@ -5,6 +5,7 @@
 #include "services/database_service.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/text_search.h"
+#include "services/save_failure.h"
 #include "utils/console.h"
 #include "utils/double_actions.h"
 #include "utils/log_categories.h"
@@ -419,7 +420,7 @@ void CatalogSearchDialog::performSearch()
     try {
         found = m_app.databaseService().rows().items().search(m_look.type, query, m_look.order, 100);
     } catch (const std::exception &e) {
-        FloatingMessage::show(this, S::t("Search failed: ", "فشل البحث: ") + QString::fromUtf8(e.what()),
+        FloatingMessage::show(this, S::t("Search failed: ", "فشل البحث: ") + SaveFailure::readText(e),
                               FloatingMessage::Kind::Error);
     }
     m_spinner->hide();

@@ -6,6 +6,8 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/notification_service.h"
 #include "services/store_access.h"
+#include "services/store_opening.h"
+#include "screenshots.h"
 #include "test_support.h"
 #include "utils/console.h"
 #include "utils/local_shared.h"
@@ -15,7 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -222,6 +228,199 @@ TEST(StartUp, OneInstancePerDataFolder)
     EXPECT_TRUE(StartUp::lockDataFolder(dir.path()));
 }
 
+// Another program holding the store open, as a database browser does: the sqlite3 shell,
+// having read it once, waiting on its input. Closed when it goes.
+class StoreHolder
+{
+public:
+    explicit StoreHolder(const QString &store)
+    {
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (shell.isEmpty())
+            return;
+        m_shell.start(shell, {store});
+        if (!m_shell.waitForStarted())
+            return;
+        m_shell.write("SELECT count(*) FROM sqlite_master;\n");
+        QByteArray read;
+        m_holding = eventually([&] {
+            m_shell.waitForReadyRead(100);
+            return (read += m_shell.readAllStandardOutput()).contains('\n');
+        }, 20000);
+    }
+    ~StoreHolder() { close(); }
+    bool holding() const { return m_holding; }
+    void close()
+    {
+        if (m_shell.state() == QProcess::NotRunning)
+            return;
+        m_shell.closeWriteChannel();
+        if (!m_shell.waitForFinished(10000))
+            m_shell.kill();
+        m_shell.waitForFinished();
+    }
+
+private:
+    QProcess m_shell;
+    bool m_holding = false;
+};
+
+// A box of the start that is up (modal), or null.
+QMessageBox *startBoxUp()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    return box && box->objectName() == QLatin1String("startBox") && box->isVisible() ? box : nullptr;
+}
+
+// A store another program holds open stops the start for a few seconds (SQLite waits for
+// it), then a box says so in the program's words, in the shop's language: which file and
+// folder, to close that program, and "Try Again"; SQLite's words ("database is locked") go
+// to the log only. The box comes to the front, active. Once that program is closed, "Try
+// Again" opens the store and the start goes through.
+TEST(StartUp, AStoreAnotherProgramHoldsIsSaidAndOpensOnceItIsClosed)
+{
+    const QString saved = Language::current();
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        TempSupportDir dir;
+        const QString store = dir.file(QStringLiteral("sarvo.db"));
+        openMigratedStore(store).reset();
+        StoreHolder holder(store);
+        if (!holder.holding())
+            GTEST_SKIP() << "no sqlite3 shell to hold the store";
+        Language::setCurrent(QString::fromLatin1(language));
+        const QString log = dir.file(QStringLiteral("app_log.txt"));
+        StartUp::installErrorLog(log);
+
+        const QString folder = dir.path();
+        const QString expected = QString::fromLatin1(language) == QLatin1String("en")
+            ? QStringLiteral("Sarvo Kassor cannot start: Another program has the store open: the file sarvo.db in the "
+                             "folder \"%1\" is held by a program such as a database browser, a script or a copy left "
+                             "running. Close that program, then choose \"Try Again\".").arg(folder)
+            : QStringLiteral("لا يمكن تشغيل Sarvo Kassor: برنامج آخر يفتح ملف البيانات: الملف \u2066sarvo.db\u2069 في "
+                             "المجلد \"\u2066%1\u2069\" يحجزه برنامج مثل متصفح قواعد بيانات أو برنامج نصي أو نسخة ما "
+                             "زالت تعمل. أغلق ذلك البرنامج، ثم اختر \"إعادة المحاولة\".").arg(folder);
+        int asked = 0;
+        QString shown;
+        bool inFront = false;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QStringList buttons;
+        const auto tell = [&](const QString &reason, bool held) {
+            ++asked;
+            EXPECT_TRUE(held);
+            // The box as the person meets it: read, that program closed, "Try Again".
+            auto *poll = new QTimer;
+            poll->setInterval(20);
+            QObject::connect(poll, &QTimer::timeout, [&, poll] {
+                QMessageBox *box = startBoxUp();
+                if (!box || !box->isActiveWindow())
+                    return;
+                poll->stop();
+                poll->deleteLater();
+                shown = box->text();
+                inFront = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                direction = box->layoutDirection();
+                for (QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+                saveScreenshot(box, QStringLiteral("store-held-%1").arg(QString::fromLatin1(language)), 0);
+                holder.close();
+                box->findChild<QPushButton *>(QStringLiteral("tryAgainButton"))->click();
+            });
+            poll->start();
+            return StartUp::tellStartFailure(reason, held);
+        };
+        std::unique_ptr<DatabaseService> opened =
+            StartUp::openStore([&] { return DatabaseService::open(nullptr, store); }, store, tell);
+        StartUp::installErrorLog(QString());
+        qInstallMessageHandler(nullptr);
+        Language::setCurrent(saved);
+
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(shown.toStdString(), expected.toStdString());
+        EXPECT_TRUE(inFront);
+        EXPECT_EQ(direction, QString::fromLatin1(language) == QLatin1String("en") ? Qt::LeftToRight : Qt::RightToLeft);
+        EXPECT_EQ(buttons.size(), 2);
+        EXPECT_TRUE(buttons.contains(QString::fromLatin1(language) == QLatin1String("en") ? QStringLiteral("Try Again")
+                                                                                          : QStringLiteral("إعادة المحاولة")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("locked")));
+        const QByteArray logged = logText(log);
+        EXPECT_TRUE(logged.contains("database is locked")) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(expected.toUtf8())) << logged.toStdString();
+        // The store opened is the one held: a record written now is there.
+        EXPECT_NO_THROW(opened->database().exec("CREATE TABLE held_check (x)"));
+    }
+}
+
+// A second start on the folder of a running program says so with what to do, in the
+// shop's language, in a box that comes to the front of the running program's window.
+TEST(StartUp, ASecondStartsBoxComesToTheFrontSayingWhatToDo)
+{
+    const QString saved = Language::current();
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Language::setCurrent(QString::fromLatin1(language));
+        QWidget running;
+        running.resize(800, 600);
+        running.show();
+        running.activateWindow();
+        QString shown;
+        bool inFront = false;
+        bool active = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(eventually([&] { return startBoxUp() && startBoxUp()->isActiveWindow(); }));
+            QMessageBox *box = startBoxUp();
+            shown = box->text();
+            inFront = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            active = box->isActiveWindow() && !running.isActiveWindow();
+            box->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+        });
+        EXPECT_FALSE(StartUp::tellStartFailure(StartUp::alreadyRunningText(), false, false));
+        Language::setCurrent(saved);
+        EXPECT_EQ(shown.toStdString(),
+                  QString::fromLatin1(language) == QLatin1String("en")
+                      ? "The program is already running\nSwitch to its window, or close it before starting it again."
+                      : "البرنامج يعمل بالفعل\nانتقل إلى نافذته، أو أغلقه قبل تشغيله من جديد.");
+        EXPECT_TRUE(inFront);
+        EXPECT_TRUE(active);
+    }
+}
+
+// What the start says of a store it cannot open, by the cause SQLite gave: the program's
+// words naming the file or its folder and what to do, never SQLite's.
+TEST(StartUp, AStoreThatCannotBeOpenedIsNamedWithItsCause)
+{
+    const QString store = QStringLiteral("/srv/shop/sarvo.db");
+    struct Case
+    {
+        int code;
+        const char *said;
+        bool held;
+    };
+    const Case cases[] = {
+        {SQLITE_BUSY, "Another program has the store open: the file sarvo.db in the folder \"/srv/shop\"", true},
+        {SQLITE_NOTADB, "The store's file \"/srv/shop/sarvo.db\" is damaged, or is not a store of this program", false},
+        {SQLITE_CORRUPT, "The store's file \"/srv/shop/sarvo.db\" is damaged, or is not a store of this program", false},
+        {SQLITE_CANTOPEN, "The store's file \"/srv/shop/sarvo.db\" cannot be found or made", false},
+        {SQLITE_READONLY, "The store file \"/srv/shop/sarvo.db\" cannot be written", false},
+        {SQLITE_FULL, "The disk that holds the store (the folder \"/srv/shop\") is full", false},
+        {SQLITE_IOERR_READ, "The store's file \"/srv/shop/sarvo.db\" could not be read", false},
+        {SQLITE_ERROR, "The store \"/srv/shop/sarvo.db\" could not be opened", false},
+    };
+    for (const Case &c : cases) {
+        const DatabaseError failure("cannot open database file: " + std::string(sqlite3_errstr(c.code)), c.code);
+        const StoreOpening::Failure said = StoreOpening::failure(failure, store);
+        EXPECT_TRUE(said.text.startsWith(QString::fromUtf8(c.said))) << c.code << ": " << said.text.toStdString();
+        EXPECT_FALSE(said.text.contains(QString::fromUtf8(sqlite3_errstr(c.code)))) << said.text.toStdString();
+        EXPECT_EQ(said.held, c.held) << c.code;
+    }
+    // Another failure of the start, and a refusal already in the program's words.
+    EXPECT_TRUE(StoreOpening::failure(std::runtime_error("boom"), store)
+                    .text.startsWith(QStringLiteral("The program could not start.")));
+    EXPECT_EQ(StoreOpening::failure(StoreRefused("In the program's words.", SQLITE_READONLY), store).text,
+              QStringLiteral("In the program's words."));
+}
+
 // The program on a data folder of its own, in a home folder of its own.
 QProcessEnvironment programEnvironment(const QTemporaryDir &home)
 {
@@ -272,8 +471,9 @@ TEST(StartUp, ASecondProgramOnOneDataFolderSaysSoAndLeavesTheFirstRunning)
 }
 
 // The error log is open before the store: what the store's opening says is in it (a
-// stored balance mended to its vouchers), and so is a store the program cannot open (one
-// it cannot write), which the program refuses in so many words.
+// stored balance mended to its vouchers, the account named), and so is a store the
+// program cannot open (one another program holds, one it cannot write), which the program
+// refuses in so many words.
 TEST(StartUp, WhatTheStoresOpeningSaysIsInTheErrorLog)
 {
     ASSERT_TRUE(QFile::exists(kProgram));
@@ -282,9 +482,12 @@ TEST(StartUp, WhatTheStoresOpeningSaysIsInTheErrorLog)
         const char *what;
         bool unwritable;
         const char *logged;
+        bool held = false;
     };
     const Case cases[] = {
         {"a stored balance another client changed", false, "Stored balances mended to their vouchers: 1 accounts"},
+        {"the account it mended, named", false, "Stored balance of account 12101 ("},
+        {"a store another program holds", false, "Another program has the store open: the file sarvo.db", true},
         {"a store the program cannot write", true, "cannot be written (it is read-only or protected from changes)"},
     };
     for (const Case &c : cases) {
@@ -304,6 +507,9 @@ TEST(StartUp, WhatTheStoresOpeningSaysIsInTheErrorLog)
         }
         // Another client's write that moved a stored balance alone.
         Database::open(store)->exec("UPDATE accounts SET balance = balance + 12.5 WHERE accountNo = '12101'");
+        std::optional<StoreHolder> holder;
+        if (c.held && !holder.emplace(store).holding())
+            GTEST_SKIP() << "no sqlite3 shell to hold the store";
         std::optional<UnwritableFile> unwritable;
         if (c.unwritable) {
             unwritable.emplace(store);

@@ -31,6 +31,17 @@ namespace {
 
 using namespace ImportSteps;
 
+// The lines a "Skip Duplicates" import of `tables` into `s` lists, the interface in
+// `language` while it runs.
+QStringList listedIn(const char *language, CatalogFileStore &s, const Json &tables)
+{
+    Language::setCurrent(QString::fromLatin1(language));
+    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
+    Language::setCurrent(QStringLiteral("en"));
+    EXPECT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
+    return r.errors;
+}
+
 // The small catalog imported before the file a case reads (under the name first.qpos).
 ImportResult importFirst(CatalogFileStore &s)
 {
@@ -143,7 +154,7 @@ TEST(CatalogImport, ThePrimaryUnitIsOneOfTheItemsOwnVariations)
          "113"},
         // (An item whose primary is refused is refused whole: see AnItemWhosePrimaryUnitIsRefusedIsRefusedWhole.)
         {"own second refused", ConflictResolution::skip, [](Json &t) { t["items"][0]["units"][1]["bogus"] = 1; },
-         {"ItemUnit in Water, row 1 (Piece, barcode 112): table item_units has no column named bogus"}, "111", "113"},
+         {"ItemUnit in Water, row 1 (Piece, barcode 112): field \"bogus\": not a field of this row"}, "111", "113"},
         {"none of its own", ConflictResolution::skip,
          [](Json &t) {
              t["items"][1]["units"] = Json::array();
@@ -396,22 +407,23 @@ TEST(CatalogImport, EveryListedLineNamesItsRow)
     loose["bogus"] = 1;
     tables["item_units"] = Json::array({loose});
 
-    const QString noColumn = QStringLiteral(": table %1 has no column named bogus");
+    const QString noColumn = QStringLiteral(": field \"bogus\": not a field of this row");
+    const QString noColumnAr = QStringLiteral(": الحقل \"\u2066bogus\u2069\": ليس من حقول هذا الصف");
     const QString en = QStringLiteral(": Prices cannot be below 0");
     const QString ar = QStringLiteral(": لا يمكن أن تقل الأسعار عن 0");
     const std::pair<const char *, QStringList> languages[] = {
         {"en",
-         {QStringLiteral("Unit Carton, row 2") + noColumn.arg(QStringLiteral("units")),
-          QStringLiteral("Category Drinks, row 1") + noColumn.arg(QStringLiteral("categories")),
+         {QStringLiteral("Unit Carton, row 2") + noColumn,
+          QStringLiteral("Category Drinks, row 1") + noColumn,
           QStringLiteral("ItemUnit in Bulk 000000, row 1 (Piece, barcode 111)") + en,
           QStringLiteral("ItemUnit in Bulk 000000, row 1 (Carton, barcode 112)") + en,
           QStringLiteral("ItemUnit in Bulk 000000, row 1 (unit 3)") + en,
           QStringLiteral("Item Bulk 000000, row 1: none of its unit variations could be written, and an item without "
                          "one can be neither sold nor scanned: it was not imported"),
-          QStringLiteral("ItemUnit 900 (Piece), row 1") + noColumn.arg(QStringLiteral("item_units"))}},
+          QStringLiteral("ItemUnit 900 (Piece), row 1") + noColumn}},
         {"ar",
-         {QStringLiteral("\u200Fالوحدة \u2068كرتون\u2069، الصف \u20662\u2069") + noColumn.arg(QStringLiteral("units")),
-          QStringLiteral("\u200Fالتصنيف \u2068مشروبات\u2069، الصف \u20661\u2069") + noColumn.arg(QStringLiteral("categories")),
+         {QStringLiteral("\u200Fالوحدة \u2068كرتون\u2069، الصف \u20662\u2069") + noColumnAr,
+          QStringLiteral("\u200Fالتصنيف \u2068مشروبات\u2069، الصف \u20661\u2069") + noColumnAr,
           QStringLiteral("\u200Fوحدة المنتج \u2068جملة 000000\u2069، الصف \u20661\u2069 (\u2068حبة\u2069، الباركود "
                          "\u2066111\u2069)") + ar,
           QStringLiteral("\u200Fوحدة المنتج \u2068جملة 000000\u2069، الصف \u20661\u2069 (\u2068كرتون\u2069، الباركود "
@@ -419,17 +431,40 @@ TEST(CatalogImport, EveryListedLineNamesItsRow)
           QStringLiteral("\u200Fوحدة المنتج \u2068جملة 000000\u2069، الصف \u20661\u2069 (الوحدة 3)") + ar,
           QStringLiteral("\u200Fالمنتج \u2068جملة 000000\u2069، الصف \u20661\u2069: تعذر حفظ كل وحداته، والمنتج بلا وحدة "
                          "لا يُباع ولا يُمسح: لم يُستورد"),
-          QStringLiteral("\u200Fوحدة المنتج \u2066900\u2069 (\u2068حبة\u2069)، الصف \u20661\u2069")
-              + noColumn.arg(QStringLiteral("item_units"))}},
+          QStringLiteral("\u200Fوحدة المنتج \u2066900\u2069 (\u2068حبة\u2069)، الصف \u20661\u2069") + noColumnAr}},
     };
     for (const auto &[language, lines] : languages) {
         SCOPED_TRACE(language);
-        Language::setCurrent(QString::fromLatin1(language));
         CatalogFileStore s;
-        const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, tables));
-        Language::setCurrent(QStringLiteral("en"));
-        ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
-        EXPECT_EQ(r.errors, lines) << r.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(listedIn(language, s, tables), lines);
+    }
+}
+
+// A figure of the wrong type in the file (a text where a number goes) refuses its row with
+// the field named and why, in the interface language: in Arabic the whole line reads Arabic
+// but for the file's own names (`field "qty": not a number` was English there).
+TEST(CatalogImport, AFigureOfTheWrongTypeIsListedInTheInterfaceLanguage)
+{
+    Json tables = smallTables();
+    tables["items"][0]["units"][1]["qty"] = "many";
+    tables["items"][1]["taxPerc"] = "fifteen";
+    const std::pair<const char *, QStringList> languages[] = {
+        {"en",
+         {QStringLiteral("ItemUnit in Water, row 1 (Piece, barcode 112): field \"qty\": not a number"),
+          QStringLiteral("Item Tea, row 2: field \"taxPerc\": not a number")}},
+        {"ar",
+         {QStringLiteral("\u200Fوحدة المنتج \u2068Water\u2069، الصف \u20661\u2069 (\u2068حبة\u2069، الباركود "
+                         "\u2066112\u2069): الحقل \"\u2066qty\u2069\": ليس رقمًا"),
+          QStringLiteral("\u200Fالمنتج \u2068Tea\u2069، الصف \u20662\u2069: الحقل \"\u2066taxPerc\u2069\": ليس رقمًا")}},
+    };
+    for (const auto &[language, lines] : languages) {
+        SCOPED_TRACE(language);
+        CatalogFileStore s;
+        EXPECT_EQ(listedIn(language, s, tables), lines);
+        // Water stays with its first variation; Tea is not imported.
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM item_units WHERE serialNo = '112'"), 0);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items WHERE name = 'Tea'"), 0);
+        EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items WHERE name = 'Water'"), 1);
     }
 }
 

@@ -335,11 +335,14 @@ TEST(CatalogImport, ANewItemFailingAfterItsUnitsLeavesNothing)
     CatalogFileStore s;
     s.db().exec("CREATE TRIGGER refuse_tea BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'items' AND "
                 "(SELECT name FROM items WHERE id = NEW.recordId) = 'Tea' BEGIN SELECT RAISE(ABORT, 'queue refused'); END");
-    const ImportResult r = s.import(ConflictResolution::skip, fileOf(s, smallTables()));
+    ImportResult r;
+    const std::string logged = diagnosticsOf([&] { r = s.import(ConflictResolution::skip, fileOf(s, smallTables())); });
     ASSERT_TRUE(r.isSuccess) << r.message.value_or(QString()).toStdString();
     ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_TRUE(r.errors[0].startsWith(QStringLiteral("Item Tea, row 2: "))) << r.errors[0].toStdString();
-    EXPECT_TRUE(r.errors[0].contains(QStringLiteral("queue refused"))) << r.errors[0].toStdString();
+    // The store's refusal in the program's words; SQLite's (the trigger's) in the log.
+    EXPECT_EQ(r.errors[0], QStringLiteral("Item Tea, row 2: the store refused it (it conflicts with a stored row, or "
+                                          "lacks a required value)"));
+    EXPECT_NE(logged.find("queue refused"), std::string::npos) << logged;
     EXPECT_EQ(r.itemsImported, 2);
     EXPECT_EQ(r.itemUnitsImported, 2);
     EXPECT_FALSE(s.db().queryOne("SELECT 1 FROM items WHERE name = 'Tea'"));
@@ -352,10 +355,15 @@ TEST(CatalogImport, ANewItemFailingAfterItsUnitsLeavesNothing)
     t.db().exec("CREATE TRIGGER refuse_tea BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'items' AND "
                 "(SELECT name FROM items WHERE id = NEW.recordId) = 'Tea' BEGIN SELECT RAISE(ABORT, 'queue refused'); END;"
                 "CREATE TRIGGER keep_items BEFORE DELETE ON items BEGIN SELECT RAISE(ABORT, 'delete refused'); END");
-    const ImportResult broken = t.import(ConflictResolution::skip, fileOf(t, smallTables()));
+    ImportResult broken;
+    const std::string brokenLog =
+        diagnosticsOf([&] { broken = t.import(ConflictResolution::skip, fileOf(t, smallTables())); });
+    const QString stopped = QStringLiteral("The import stopped on a failure of the store, and nothing of it was "
+                                           "stored. Try again; if it fails again, the log (app_log.txt in the "
+                                           "program's data folder) says why.");
     EXPECT_FALSE(broken.isSuccess);
-    EXPECT_TRUE(broken.message.value_or(QString()).contains(QStringLiteral("delete refused")))
-        << broken.message.value_or(QString()).toStdString();
+    EXPECT_EQ(broken.message, stopped);
+    EXPECT_NE(brokenLog.find("delete refused"), std::string::npos) << brokenLog;
     EXPECT_EQ(t.db().scalar("SELECT COUNT(*) FROM items"), 0);
     EXPECT_EQ(t.db().scalar("SELECT COUNT(*) FROM item_units"), 0);
     EXPECT_EQ(t.db().scalar("SELECT COUNT(*) FROM sync_queue"), 0);
@@ -365,10 +373,11 @@ TEST(CatalogImport, ANewItemFailingAfterItsUnitsLeavesNothing)
     CatalogFileStore u;
     u.db().exec("CREATE TRIGGER end_at_tea BEFORE INSERT ON sync_queue WHEN NEW.tableName = 'items' AND "
                 "(SELECT name FROM items WHERE id = NEW.recordId) = 'Tea' BEGIN SELECT RAISE(ROLLBACK, 'disk gone'); END");
-    const ImportResult ended = u.import(ConflictResolution::skip, fileOf(u, smallTables()));
+    ImportResult ended;
+    const std::string endedLog = diagnosticsOf([&] { ended = u.import(ConflictResolution::skip, fileOf(u, smallTables())); });
     EXPECT_FALSE(ended.isSuccess);
-    EXPECT_TRUE(ended.message.value_or(QString()).contains(QStringLiteral("disk gone")))
-        << ended.message.value_or(QString()).toStdString();
+    EXPECT_EQ(ended.message, stopped);
+    EXPECT_NE(endedLog.find("disk gone"), std::string::npos) << endedLog;
     EXPECT_EQ(u.db().scalar("SELECT COUNT(*) FROM items"), 0);
     EXPECT_EQ(u.db().scalar("SELECT COUNT(*) FROM units"), 0);
     EXPECT_EQ(u.db().scalar("SELECT COUNT(*) FROM sync_queue"), 0);

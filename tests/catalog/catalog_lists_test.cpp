@@ -219,17 +219,23 @@ TEST_F(CatalogListsTest, DeletingTheLastRowOfTheLastPageStepsBack)
     EXPECT_EQ(screen->items().size(), 12u);
 }
 
-TEST_F(CatalogListsTest, AFailingQueryEndsTheLoadWithItsError)
+// A load that fails says so in the program's words, with what to do; SQLite's words go to
+// the log.
+TEST_F(CatalogListsTest, AFailingQueryEndsTheLoadSayingSo)
 {
     auto *screen = openList<ProductsScreen>(QStringLiteral("/products"));
     addItem(QStringLiteral("x"));
     m_service->database().execute("DROP TABLE item_units");
-    screen->loadData();
-    ASSERT_TRUE(listSettles(screen));
+    const std::string logged = diagnosticsOf([&] {
+        screen->loadData();
+        ASSERT_TRUE(listSettles(screen));
+    });
     auto *message = FloatingMessage::current(screen);
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
-    EXPECT_TRUE(message->text().contains(QStringLiteral("item_units")));
+    EXPECT_EQ(message->text(), QStringLiteral("This could not be read from the store. Try again; if it fails again, "
+                                              "the log (app_log.txt in the program's data folder) says why."));
+    EXPECT_NE(logged.find("item_units"), std::string::npos) << logged;
 }
 
 TEST_F(CatalogListsTest, ServicesAndAddsListTheirCategoryOnly)

@@ -578,9 +578,10 @@ TEST_F(ImportScreens, AResultOfManyListedRowsShowsTheirCountAndScrollsToTheLast)
         ASSERT_EQ(view->model()->rowCount(), kRows);
         const auto rowText = [&](int i) {
             const QString name = QStringLiteral("Unit %1").arg(i);
-            return (arabic ? QStringLiteral("\u200Fالوحدة \u2068%1\u2069، الصف \u2066%2\u2069").arg(name).arg(i + 1)
-                           : QStringLiteral("Unit %1, row %2").arg(name).arg(i + 1))
-                   + QStringLiteral(": table units has no column named bogus");
+            return arabic ? QStringLiteral("\u200Fالوحدة \u2068%1\u2069، الصف \u2066%2\u2069").arg(name).arg(i + 1)
+                                + QStringLiteral(": الحقل \"\u2066bogus\u2069\": ليس من حقول هذا الصف")
+                          : QStringLiteral("Unit %1, row %2").arg(name).arg(i + 1)
+                                + QStringLiteral(": field \"bogus\": not a field of this row");
         };
         // The count stands above the list.
         EXPECT_LT(label("resultErrorCount")->mapTo(m_window.get(), QPoint(0, 0)).y(),

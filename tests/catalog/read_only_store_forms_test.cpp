@@ -6,6 +6,7 @@
 
 #include "refused_writes.h"
 #include "screens/catalog/catalog_forms.h"
+#include "screens/catalog/catalog_lists.h"
 #include "services/database.h"
 #include "services/helpers/category_helper.h"
 #include "widgets/floating_message.h"
@@ -121,6 +122,44 @@ TEST_P(ReadOnlyStoreFormsTest, EachSaveSaysTheStoreBecameReadOnlyAndTheNextOneOn
         flushDeletes();
     }
     EXPECT_EQ(m_service->database().scalar("PRAGMA integrity_check").get<std::string>(), "ok");
+}
+
+// The add-ons list opened on a store made read-only, in a shop with no add-on yet (whose
+// category is made with its first one): opening it writes nothing and says nothing of a
+// save; its Add button, which cannot act, says why in the program's words and the
+// interface language, until read; once the store can be written, Add opens the form and
+// the first add-on saved is listed.
+TEST_P(ReadOnlyStoreFormsTest, TheAddOnsListOpensWithoutASaveAndItsAddButtonSaysWhyItCannotAdd)
+{
+    ASSERT_FALSE(m_service->categoryHelper().storedAddsCategory());
+    AddsScreen *adds = nullptr;
+    {
+        const UnwritableStore readOnly(m_service->database().path());
+        adds = openList<AddsScreen>(QStringLiteral("/adds"));
+        ASSERT_NE(adds, nullptr);
+        EXPECT_EQ(FloatingMessage::current(adds), nullptr);
+        EXPECT_TRUE(adds->items().empty());
+        auto *add = adds->findChild<QPushButton *>(QStringLiteral("emptyAddButton"));
+        ASSERT_NE(add, nullptr);
+        add->click();
+        const FloatingMessage *message = FloatingMessage::current(adds);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), storeRefusalText(QString::fromLatin1(GetParam())));
+        EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
+        EXPECT_TRUE(openOverlayDialogs().isEmpty());
+        EXPECT_FALSE(m_service->categoryHelper().storedAddsCategory());
+    }
+    adds->findChild<QPushButton *>(QStringLiteral("emptyAddButton"))->click();
+    auto *form = openOverlayDialog<CatalogForm>(QStringLiteral("addForm"));
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("nameField")), QStringLiteral("Cheese"));
+    QLineEdit *price = form->findChild<QLineEdit *>(QStringLiteral("priceField"));
+    price->clear();
+    QTest::keyClicks(price, QStringLiteral("2.5"));
+    ASSERT_NO_FATAL_FAILURE(clickSave(form));
+    ASSERT_TRUE(eventually([&] { return form->isClosed(); }));
+    ASSERT_TRUE(eventually([&] { return !adds->isLoading() && adds->items().size() == 1; }));
+    EXPECT_EQ(adds->items().front().name, QStringLiteral("Cheese"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ReadOnlyStoreFormsTest, ::testing::Values("en", "ar"),

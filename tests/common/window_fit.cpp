@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -58,4 +60,36 @@ QStringList primaryButtonsOutsideWindow(const QWidget *root)
             cut << describe(button, inWindow, shown.translated(offset));
     }
     return cut;
+}
+
+QStringList captionsAstray(const QWidget *card, const QList<QLabel *> &captions)
+{
+    constexpr int kEdgeRoom = 16;
+    constexpr int kLeadingSlack = 6;
+    QStringList astray;
+    for (QLabel *label : captions) {
+        // The first and last columns of the label's picture holding dark (text) pixels.
+        const QImage picture = label->grab().toImage();
+        int first = picture.width();
+        int last = -1;
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (picture.pixelColor(x, y).lightness() < 140) {
+                    first = qMin(first, x);
+                    last = qMax(last, x);
+                    break;
+                }
+        const int left = label->mapTo(card, QPoint(first, 0)).x();
+        const int right = label->mapTo(card, QPoint(last, 0)).x();
+        const bool leading = card->isRightToLeft() ? last >= label->width() - kLeadingSlack : first < kLeadingSlack;
+        if (first > last || !leading || left < kEdgeRoom || right > card->width() - kEdgeRoom)
+            astray << QStringLiteral("\"%1\" inked from %2 to %3 of a card %4 wide (the label from %5, %6 wide)")
+                          .arg(label->text())
+                          .arg(left)
+                          .arg(right)
+                          .arg(card->width())
+                          .arg(label->mapTo(card, QPoint(0, 0)).x())
+                          .arg(label->width());
+    }
+    return astray;
 }

@@ -1,4 +1,5 @@
 #include "finance_fixture.h"
+#include "screenshots.h"
 
 #include "screens/finance/employee_form.h"
 #include "screens/finance/employee_row.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 class EmployeesTest : public FinanceScreensTest
@@ -235,6 +237,46 @@ TEST_F(EmployeesTest, ChecksRunOnSave)
               QStringLiteral("Only digits and one decimal point can be entered\nClear the field to type the number again"));
     EXPECT_EQ(accountCount(), before);
     EXPECT_FALSE(form->isClosed());
+}
+
+// Refusals under the salary and the advance limit, two lines each (why a key was refused,
+// and to clear the field), are read whole where they stand in Add Employee, in both
+// languages at both window sizes: the dialog makes room for them.
+TEST_F(EmployeesTest, RefusalsUnderTheAmountsAreReadWhole)
+{
+    for (const char *language : {"en", "ar"}) {
+        setLanguage(QString::fromLatin1(language));
+        for (const QSize &size : kScreenSizes) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+            m_window->resize(size);
+            EmployeeForm *form = openForm();
+            form->nameField()->setText(QStringLiteral("Sara"));
+            form->idCardField()->setText(QStringLiteral("1020304050"));
+            form->salaryField()->clear();
+            QTest::keyClicks(form->salaryField(), QStringLiteral("-25000"));
+            form->advanceLimitField()->clear();
+            QTest::keyClicks(form->advanceLimitField(), QStringLiteral("1e13"));
+            clickSave(form);
+            ASSERT_FALSE(form->isClosed());
+            auto *scroll = form->findChild<QScrollArea *>();
+            ASSERT_NE(scroll, nullptr);
+            for (const char *name : {"salaryError", "advanceLimitError"}) {
+                auto *refusal = form->findChild<QLabel *>(QString::fromLatin1(name));
+                ASSERT_TRUE(refusal->isVisible()) << name;
+                EXPECT_EQ(refusal->text().count(QLatin1Char('\n')), 1) << name;
+                const auto whole = [&] {
+                    const QRect shown(refusal->mapTo(scroll->viewport(), QPoint(0, 0)), refusal->size());
+                    return scroll->viewport()->rect().contains(shown) && refusal->height() >= refusal->sizeHint().height();
+                };
+                EXPECT_TRUE(eventually(whole)) << name;
+            }
+            saveScreenshot(m_window.get(),
+                           QStringLiteral("employee-refusals-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+            form->close();
+            flushDeletes();
+        }
+    }
+    setLanguage(QStringLiteral("en"));
 }
 
 TEST_F(EmployeesTest, ThePageListsPagesSearchesAndSorts)

@@ -16,6 +16,7 @@
 #include "screens/router.h"
 #include "screens/settings/settings_screen.h"
 #include "services/export_service.h"
+#include "services/helpers/category_helper.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
 #include "widgets/document_list.h"
@@ -36,9 +37,17 @@ struct Screen
 class BackOfficeScreensTest : public BackOfficeTest, public ::testing::WithParamInterface<Screen>
 {
 protected:
-    // A month of a small shop: more items than a page holds, purchases and sales.
+    // A month of a small shop: more items and categories than a page holds, purchases and
+    // sales.
     void fillStore()
     {
+        for (int i = 0; i < 14; ++i) {
+            Category category;
+            category.name = QStringLiteral("فئة %1").arg(i);
+            category.nameEn = QStringLiteral("Category %1").arg(i);
+            category.type = QStringLiteral("sellAndPurchase");
+            ASSERT_TRUE(svc().categoryHelper().createCategory(category).has_value());
+        }
         for (int i = 0; i < 14; ++i) {
             const QString id = QStringLiteral("item%1").arg(i);
             addItem(id, QStringLiteral("صنف %1").arg(i), id + QStringLiteral("-unit"), 10);

@@ -1,9 +1,11 @@
 #include "dialog_places.h"
 #include "keyboard.h"
 #include "purchase_screens_fixture.h"
+#include "refused_writes.h"
 #include "screenshots.h"
 
 #include "screens/purchases/purchase_return_dialog.h"
+#include "services/alert_stack.h"
 #include "services/database_service.h"
 #include "services/helpers/item_helper.h"
 #include "services/helpers/purchase_helper.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -412,4 +415,47 @@ TEST_F(PurchaseReturnDialogTest, MessagesReadInArabicOnAnArabicScreen)
     dialog->processReturn();
     EXPECT_TRUE(dialog->isClosed());
     EXPECT_EQ(floatingText(), QStringLiteral("تم الحفظ بنجاح"));
+}
+
+// A store made read-only while the dialog is open: "Process Return" says so in the
+// program's words and the interface language, with what to do (not "Error saving data"),
+// in one message that stays until it is closed (nothing else on the alert stack); nothing
+// is stored and the dialog keeps what was entered. Once the store can be written again,
+// the same dialog's return is stored.
+TEST_F(PurchaseReturnDialogTest, AStoreMadeReadOnlyIsSaidInTheProgramsWordsUntilRead)
+{
+    openStore();
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        setLanguage(QString::fromLatin1(language));
+        const Buy bought = storePurchase(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"),
+                                                                       QStringLiteral("Bottle"), 2, 50, 7.5)});
+        auto *dialog = openDialog(bought);
+        dialog->updateQuantity(0, 1);
+        {
+            const UnwritableStore readOnly(m_service->database().path());
+            button(dialog, QStringLiteral("processButton"))->click();
+            ASSERT_FALSE(dialog->isClosed());
+            EXPECT_FALSE(dialog->isBusy());
+            const FloatingMessage *message = FloatingMessage::current(dialog);
+            ASSERT_TRUE(message);
+            EXPECT_EQ(message->text(), storeRefusalText(QString::fromLatin1(language)));
+            EXPECT_EQ(m_service->alertStack().count(), 0);
+            EXPECT_TRUE(returnsOf(bought).empty());
+            EXPECT_DOUBLE_EQ(dialog->quantity(0), 1);
+            EXPECT_EQ(m_returned, 0);
+            // Still there long after a message's time.
+            QTest::qWait(FloatingMessage::kLifetimeMs + 500);
+            EXPECT_EQ(FloatingMessage::current(dialog), message);
+            if (language == std::string("en"))
+                shootAtScreenSizes(QStringLiteral("purchase-return-read-only-en"), 0);
+        }
+        button(dialog, QStringLiteral("processButton"))->click();
+        EXPECT_TRUE(dialog->isClosed());
+        EXPECT_EQ(m_returned, 1);
+        ASSERT_EQ(returnsOf(bought).size(), 1u);
+        EXPECT_DOUBLE_EQ(returnsOf(bought)[0].total, -57.5);
+        closeOverlayDialogs();
+        flushDeletes();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "l10n/language.h"
 #include "models/account.h"
+#include "services/database.h"
 #include "services/helpers/document_support.h"
 #include "services/helpers/purchase_helper.h"
 #include "services/helpers/sales_helper.h"
@@ -444,8 +445,17 @@ TEST(PurchaseReturns, ErrorIsReportedAndNothingStays)
     const Buy original = stockUp(s);
     const auto queued = s.queue().size();
     s.breakVouchers();
-    std::string console;
-    EXPECT_FALSE(giveBack(s, original, {bottles(2)}, &console));
+    // The store's refusal is printed and thrown, for the dialog to say in the program's words.
+    bool thrown = false;
+    const std::string console = consoleOf([&] {
+        try {
+            s.purchases().processReturn(false, *original.id, QStringLiteral("damaged"), {bottles(2)}, kClerk,
+                                        QStringLiteral("Clerk Two"));
+        } catch (const DatabaseError &) {
+            thrown = true;
+        }
+    });
+    EXPECT_TRUE(thrown);
     EXPECT_EQ(console.rfind("Validation Error - purchases[new]: Failed to process return: ", 0), 0u) << console;
     EXPECT_NE(console.find("vouchers refused\n"), std::string::npos) << console;
     EXPECT_EQ(s.count("purchases"), 1);

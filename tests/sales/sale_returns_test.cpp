@@ -3,6 +3,7 @@
 #include "documents/sale_paper.h"
 #include "l10n/language.h"
 #include "models/sell_item_list.h"
+#include "services/database.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
 
@@ -468,10 +469,16 @@ TEST(SaleReturn, FailureInTheMiddleLeavesNothing)
                                                     {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 2, 3)}));
     s.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON bonds BEGIN SELECT RAISE(ABORT, 'refused'); END");
     const auto queueBefore = s.queue();
-    std::optional<Sell> result;
-    const std::string printed =
-        consoleOf([&] { result = returnLines(s, sale, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3)}); });
-    EXPECT_FALSE(result);
+    // The store's refusal is printed and thrown, for the dialog to say in the program's words.
+    bool thrown = false;
+    const std::string printed = consoleOf([&] {
+        try {
+            returnLines(s, sale, {SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3)});
+        } catch (const DatabaseError &) {
+            thrown = true;
+        }
+    });
+    EXPECT_TRUE(thrown);
     EXPECT_EQ(printed.rfind("Validation Error - sales[new]: Error processing return: ", 0), 0u) << printed;
     EXPECT_NE(printed.find("refused"), std::string::npos);
     EXPECT_EQ(s.count("sales"), 1);

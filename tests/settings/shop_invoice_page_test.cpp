@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -144,6 +146,39 @@ TEST_F(ShopInvoicePageTest, RequiredFieldsStopTheSaveButBlanksPass)
     EXPECT_EQ(after["shopName"], "");
     EXPECT_TRUE(after["address"].is_null());
     EXPECT_EQ(messageText(), QStringLiteral("Saved successfully"));
+}
+
+// Save pressed at the foot of the page with a required field far above it empty (the page
+// is taller than the window): the field comes into view with its "Field is required",
+// where the clerk looks, at both window sizes.
+TEST_F(ShopInvoicePageTest, SaveBringsARefusedFieldOutOfViewIntoViewWithItsRefusal)
+{
+    open();
+    auto *scroll = m_page->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    for (const QSize &size : kScreenSizes) {
+        SCOPED_TRACE(size.width());
+        m_window->resize(size);
+        setText(QStringLiteral("address"), QString());
+        QScrollBar *bar = scroll->verticalScrollBar();
+        ASSERT_TRUE(eventually([bar] { return bar->maximum() > 0; }));
+        bar->setValue(bar->maximum());
+        QWidget *field = editor(QStringLiteral("address"));
+        auto *refusal = m_page->findChild<QLabel *>(QStringLiteral("addressError"));
+        const auto wholeInView = [&](QWidget *widget) {
+            const QRect shown(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+            return scroll->viewport()->rect().contains(shown);
+        };
+        ASSERT_FALSE(wholeInView(field));
+        save();
+        ASSERT_TRUE(errorShown(QStringLiteral("address")));
+        EXPECT_EQ(refusal->text(), QStringLiteral("Field is required"));
+        EXPECT_TRUE(wholeInView(field));
+        EXPECT_TRUE(wholeInView(refusal));
+        if (size == kScreenSizes.constFirst())
+            saveScreenshot(m_window.get(), QStringLiteral("invoice-details-refused-address"), 0);
+        setText(QStringLiteral("address"), QStringLiteral("الرياض"));
+    }
 }
 
 TEST_F(ShopInvoicePageTest, SaveTrimsStoresBlanksAsAbsentAndKeepsTheCurrentCounters)

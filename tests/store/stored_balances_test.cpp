@@ -120,6 +120,20 @@ TEST_F(StoredBalancesTest, AnotherClientsVoucherWritesAreMendedAtTheNextOpening)
     EXPECT_NE(printed.find("Stored balances mended to their vouchers: " + std::to_string(off.size()) + " accounts\n"),
               std::string::npos)
         << printed;
+    // Each account mended is named in the log with its balance before and after.
+    const struct
+    {
+        const char *number;
+        const char *before;
+        const char *after;
+    } named[] = {{"12101", "950.75", "975.25"}, {"125", "80.4", "120.05"}, {"421", "331.15", "395.30"}};
+    for (const auto &account : named) {
+        const QString line = QStringLiteral("Stored balance of account %1 (%2) mended to its vouchers: %3 -> %4\n")
+                                 .arg(QString::fromLatin1(account.number),
+                                      svc->accountByNo(QString::fromLatin1(account.number))->name,
+                                      QString::fromLatin1(account.before), QString::fromLatin1(account.after));
+        EXPECT_NE(printed.find(line.toStdString()), std::string::npos) << line.toStdString() << printed;
+    }
     EXPECT_TRUE(StoredBalances::offTheirVouchers(svc->database()).empty());
     // The cached chart reads the mended figures: 1000 + 275.25 - 300 in the cash box.
     EXPECT_DOUBLE_EQ(svc->accountByNo(QStringLiteral("12101"))->balance, 975.25);

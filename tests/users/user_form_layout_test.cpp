@@ -1,4 +1,6 @@
 #include "users_fixture.h"
+#include "screenshots.h"
+#include "window_fit.h"
 
 #include "screens/users/user_form.h"
 #include "widgets/card_effect.h"
@@ -10,6 +12,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -142,6 +146,32 @@ TEST_F(UserFormLayoutTest, SavingWithAMessageOutOfSightScrollsToTheFirstFieldInE
         form->close();
         flushDeletes();
     }
+}
+
+// Every caption of the form stands on the side its language reads from, clear of the card's
+// edges, in both languages at both window sizes: in Arabic "Username *" (its words kept
+// English) stands at the right of its field as "الإسم *" does, not at the card's left edge.
+TEST_F(UserFormLayoutTest, CaptionsStandOnTheirReadingSideClearOfTheEdges)
+{
+    for (const char *language : {"en", "ar"}) {
+        setLanguage(QString::fromLatin1(language));
+        for (const QSize &size : kScreenSizes) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(size.width()));
+            m_window->resize(size);
+            UserForm *form = openForm(std::nullopt);
+            form->save(); // every field's refusal shown
+            QCoreApplication::processEvents();
+            QWidget *card = form->findChild<QWidget *>(QStringLiteral("dialogCard"));
+            ASSERT_NE(card, nullptr);
+            EXPECT_THAT(captionsAstray(card, {part<QLabel>(form, "nameLabel"), part<QLabel>(form, "usernameLabel"),
+                                              part<QLabel>(form, "passwordLabel")}),
+                        ::testing::IsEmpty());
+            saveScreenshot(m_window.get(), QStringLiteral("user-form-%1-%2").arg(QString::fromLatin1(language)).arg(size.width()));
+            form->close();
+            flushDeletes();
+        }
+    }
+    setLanguage(QStringLiteral("en"));
 }
 
 } // namespace

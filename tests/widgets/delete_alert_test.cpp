@@ -1,11 +1,15 @@
 #include "ui_fixture.h"
 
+#include "services/database.h"
 #include "widgets/delete_alert.h"
 
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 #include <memory>
 #include <optional>
@@ -114,6 +118,25 @@ TEST_F(DeleteAlertTest, RefusedAndThrownOperationsFailAndCloseWithFalse)
         ASSERT_TRUE(eventually([this] { return m_ending.closes == 1; })) << c.what;
         EXPECT_EQ(m_ending.value, std::optional<bool>(false)) << c.what;
     }
+}
+
+// A deletion the store refused (made read-only, a full disk) says why in the program's
+// words, with what to do, and stays until it is read: its close mark closes it with false.
+TEST_F(DeleteAlertTest, AFailureOfTheStoreStaysUntilItIsRead)
+{
+    open(QStringLiteral("Ann"), []() -> QFuture<bool> { throw DatabaseError("database or disk is full", SQLITE_FULL); });
+    QTest::mouseClick(button("deleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(eventually([this] { return m_alert->state() == DeleteAlert::State::Failed; }));
+    EXPECT_EQ(label("bodyTitle"), QStringLiteral("Deletion Failed"));
+    EXPECT_EQ(label("bodyText"), QStringLiteral("The disk that holds the store is full: this was not saved, and nothing "
+                                                "saved before is lost. Free some space on it, then save again."));
+    EXPECT_FALSE(closeTimer()->isActive());
+    QTest::qWait(2500);
+    EXPECT_EQ(m_ending.closes, 0);
+    ASSERT_TRUE(button("closeButton")->isVisible());
+    QTest::mouseClick(button("closeButton"), Qt::LeftButton);
+    ASSERT_TRUE(eventually([this] { return m_ending.closes == 1; }));
+    EXPECT_EQ(m_ending.value, std::optional<bool>(false));
 }
 
 TEST_F(DeleteAlertTest, CancelAndCloseMarkCloseWithFalseWithoutDeleting)

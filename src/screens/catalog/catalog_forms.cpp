@@ -233,7 +233,7 @@ void CatalogForm::save()
         // The store's failures in the program's words; a helper's refusal as the form words it.
         const QString text = SaveFailure::textOr(
             error, [this](const std::exception &refusal) { return failureText(QString::fromUtf8(refusal.what())); });
-        FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, text, FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         setSaving(false);
         return;
     }

@@ -10,7 +10,9 @@
 #include "services/helpers/filter.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/unit_helper.h"
+#include "services/save_failure.h"
 #include "utils/double_actions.h"
+#include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
 #include <QComboBox>
@@ -76,7 +78,7 @@ ListPage::Reader CategoryEntriesScreen::reader() const
 bool CategoryEntriesScreen::prepare()
 {
     m_category = readCategory();
-    return true;
+    return m_category.has_value();
 }
 
 std::vector<QWidget *> CategoryEntriesScreen::cells(int index)
@@ -93,8 +95,16 @@ std::vector<QWidget *> CategoryEntriesScreen::cells(int index)
 
 void CategoryEntriesScreen::openForm(const std::optional<Item> &item)
 {
-    if (!m_category)
-        return; // the category is read before the first load
+    if (!m_category) {
+        // The first entry: its category is stored now, or the button says why it cannot be.
+        try {
+            m_category = makeCategory();
+        } catch (const std::exception &error) {
+            FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error,
+                                  FloatingMessage::kUntilClosed);
+            return;
+        }
+    }
     CatalogForm *form = makeForm(*m_category, item);
     reloadWhenClosed(form, true);
     form->open();
@@ -109,7 +119,12 @@ ServicesScreen::ServicesScreen(AppProvider &app, Router &router, QWidget *parent
 {
 }
 
-Category ServicesScreen::readCategory()
+std::optional<Category> ServicesScreen::readCategory()
+{
+    return app().databaseService().categoryHelper().storedServiceCategory();
+}
+
+Category ServicesScreen::makeCategory()
 {
     return app().databaseService().categoryHelper().getServiceCategory();
 }
@@ -134,7 +149,12 @@ AddsScreen::AddsScreen(AppProvider &app, Router &router, QWidget *parent)
 {
 }
 
-Category AddsScreen::readCategory()
+std::optional<Category> AddsScreen::readCategory()
+{
+    return app().databaseService().categoryHelper().storedAddsCategory();
+}
+
+Category AddsScreen::makeCategory()
 {
     return app().databaseService().categoryHelper().getAddsCategory();
 }

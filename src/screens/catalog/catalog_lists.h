@@ -9,8 +9,10 @@ class StoreRows;
 class QComboBox;
 
 // A list of the entries of one fixed category (the services or the add-ons): the
-// category is read before the first load, the search runs over both names and the
-// category name, and the fourth column shows one figure of the entry.
+// category is read before the first load (a list opened before it is stored shows no
+// entries and writes nothing: the category is made when the first entry is added), the
+// search runs over both names and the category name, and the fourth column shows one
+// figure of the entry.
 class CategoryEntriesScreen : public ItemListScreen
 {
     Q_OBJECT
@@ -29,7 +31,10 @@ protected:
     CategoryEntriesScreen(AppProvider &app, Router &router, const QString &name, Texts texts, Column figure,
                           QWidget *parent);
 
-    virtual Category readCategory() = 0;
+    // The category as stored, or none.
+    virtual std::optional<Category> readCategory() = 0;
+    // The category, made when it is not stored (may throw: a save).
+    virtual Category makeCategory() = 0;
     virtual CatalogForm *makeForm(const Category &category, const std::optional<Item> &item) = 0;
     // The fourth column's cell.
     virtual QWidget *figureCell(const Item &item) const = 0;
@@ -52,7 +57,8 @@ public:
     ServicesScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
 
 protected:
-    Category readCategory() override;
+    std::optional<Category> readCategory() override;
+    Category makeCategory() override;
     CatalogForm *makeForm(const Category &category, const std::optional<Item> &item) override;
     QWidget *figureCell(const Item &item) const override;
 };
@@ -66,7 +72,8 @@ public:
     AddsScreen(AppProvider &app, Router &router, QWidget *parent = nullptr);
 
 protected:
-    Category readCategory() override;
+    std::optional<Category> readCategory() override;
+    Category makeCategory() override;
     CatalogForm *makeForm(const Category &category, const std::optional<Item> &item) override;
     QWidget *figureCell(const Item &item) const override;
 };

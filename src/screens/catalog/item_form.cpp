@@ -8,6 +8,7 @@
 #include "services/database_service.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
+#include "services/save_failure.h"
 #include "services/helpers/list_filters.h"
 #include "services/helpers/unit_helper.h"
 #include "utils/log_categories.h"
@@ -338,7 +339,7 @@ void ItemForm::loadData()
         }
     } catch (const std::exception &error) {
         qCWarning(lcCatalog).noquote() << "Error loading the item form:" << error.what();
-        FloatingMessage::show(this, S::t("Error: ", "خطأ: ") + QString::fromUtf8(error.what()), FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, S::t("Error: ", "خطأ: ") + SaveFailure::readText(error), FloatingMessage::Kind::Error);
         if (m_cards.empty())
             m_cards.push_back({UnitVariationData::newVariation(true)});
     }

@@ -184,7 +184,7 @@ void ItemForm::save()
             return;
         }
     } catch (const std::exception &error) {
-        FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         return;
     }
     setSaving(true);
@@ -242,7 +242,7 @@ void ItemForm::save()
         // The helper's refusals of what was typed are in its own words.
         FloatingMessage::show(this, SaveFailure::textOr(error, [](const std::exception &refusal) {
             return S::t("Error: ", "خطأ: ") + QString::fromUtf8(refusal.what());
-        }), FloatingMessage::Kind::Error);
+        }), FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         return;
     }
     const QString message = isEditing() ? S::t("Item updated successfully", "تم تحديث العنصر بنجاح")

@@ -474,7 +474,7 @@ std::optional<Bond> BondScreen::create(Mode mode)
         if (alive)
             FloatingMessage::show(this, SaveFailure::textOr(error, [](const std::exception &refusal) {
                 return S::t("Error creating bond: ", "خطأ في إنشاء السند: ") + QString::fromUtf8(refusal.what());
-            }), FloatingMessage::Kind::Error);
+            }), FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
     }
     // Printing runs on without the screen; a print that does not come out is reported
     // after the saved message.

@@ -242,7 +242,7 @@ void CloseFinancialPeriodPage::computed(const FinancialPeriodHelper::ClosingFigu
         m_yearEnd = m_period->endDate.date().month() == 12;
         m_messages = m_app.databaseService().financialPeriodHelper().validatePeriodForClosing(*m_period);
     } catch (const std::exception &e) {
-        computeFailed(QString::fromUtf8(e.what()));
+        computeFailed(SaveFailure::readText(e));
         return;
     }
     m_balancesLoading = false;
@@ -368,7 +368,7 @@ void CloseFinancialPeriodPage::finishClose()
         m_closing = false;
         updateButtons();
         FloatingMessage::show(this, SaveFailure::textOr(e, S::t("Error closing period", "خطأ في إغلاق الفترة")),
-                              FloatingMessage::Kind::Error);
+                              FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         return;
     }
     FloatingMessage::show(window(),

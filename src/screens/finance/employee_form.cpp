@@ -8,6 +8,7 @@
 #include "utils/amount_text.h"
 #include "utils/double_actions.h"
 #include "widgets/dialog_header.h"
+#include "widgets/dialog_scroll_area.h"
 #include "widgets/form_parts.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
@@ -19,10 +20,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 using Theme::Swatch;
 
@@ -97,6 +100,11 @@ EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, Q
             m_advanceLimit->setText(DoubleActions::formatCurrency(m_employee->advanceAccount->creditLimit));
     }
 
+    // Room for each refusal under its field, kept while there is none.
+    for (QLabel *error : {m_nameError, m_idCardError})
+        FormParts::keepRoom(error, 1);
+    for (QLabel *error : {m_salaryError, m_advanceError})
+        FormParts::keepRoom(error, 2);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(12);
     nameRow->addLayout(FormParts::fieldColumn(m_nameLabel, m_name, m_nameError), 2);
@@ -125,11 +133,9 @@ EmployeeForm::EmployeeForm(AppProvider &app, std::optional<Employee> employee, Q
     bodyLayout->addWidget(m_salaryTitle);
     bodyLayout->addLayout(moneyRow);
     bodyLayout->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
+    // Asks for the whole body: the card opens as tall as its fields and their refusals.
+    auto *scroll = new DialogScrollArea(body);
+    scroll->setObjectName(QStringLiteral("employeeScroll"));
 
     // Footer: the primary button shows a turning arc in place of its label while saving.
     QHBoxLayout *footer = FormParts::footer(m_cancel, m_save,
@@ -181,13 +187,20 @@ bool EmployeeForm::runChecks()
 {
     m_checked = true;
     const QString required = S::t("Field is required", "الحقل مطلوب");
-    bool failed = false;
     // A text of blanks is as empty as no text: it would store a nameless employee.
-    failed |= FormParts::showError(m_nameError, m_name->text().trimmed().isEmpty() ? required : QString());
-    failed |= FormParts::showError(m_idCardError, m_idCard->text().trimmed().isEmpty() ? required : QString());
-    failed |= FormParts::showError(m_salaryError, FormParts::amountError(m_salary));
-    failed |= FormParts::showError(m_advanceError, FormParts::amountError(m_advanceLimit));
-    return !failed;
+    const std::pair<QLineEdit *, QLabel *> checked[] = {
+        {m_name, m_nameError}, {m_idCard, m_idCardError}, {m_salary, m_salaryError}, {m_advanceLimit, m_advanceError}};
+    const QString refusals[] = {m_name->text().trimmed().isEmpty() ? required : QString(),
+                                m_idCard->text().trimmed().isEmpty() ? required : QString(),
+                                FormParts::amountError(m_salary), FormParts::amountError(m_advanceLimit)};
+    std::optional<size_t> first;
+    for (size_t i = 0; i < std::size(checked); ++i)
+        if (FormParts::showError(checked[i].second, refusals[i]) && !first)
+            first = i;
+    // The first refusal is read where it stands, with its field.
+    if (first)
+        FormParts::bringIntoView(checked[*first].first, checked[*first].second);
+    return !first;
 }
 
 void EmployeeForm::save()

@@ -278,7 +278,11 @@ void BuyScreen::showError(const QString &message)
 void BuyScreen::handleError(const QString &message, const QString &error, const QString &shown)
 {
     Console::line(message + QStringLiteral(": ") + error);
-    showError(shown.isEmpty() ? message : shown);
+    // The store's failure (SaveFailure's words) stays until it is read.
+    if (!shown.isEmpty() && isVisible())
+        FloatingMessage::show(this, shown, FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
+    else
+        showError(message);
 }
 
 // --- Drawing -------------------------------------------------------------------------

@@ -225,7 +225,7 @@ void PricePreviewSaveDialog::save()
     } catch (const std::exception &error) {
         if (!alive || isClosed())
             return;
-        FloatingMessage::show(this, SaveFailure::textOr(error, SaveFailure::refused()), FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, SaveFailure::textOr(error, SaveFailure::refused()), FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
     }
     setSaving(false);
 }

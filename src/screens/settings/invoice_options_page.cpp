@@ -154,7 +154,7 @@ bool InvoiceOptionsPage::updateInvoiceOptions(std::optional<bool> fastSellMode, 
     try {
         m_app.setInvoiceOptions(options);
     } catch (const std::exception &error) {
-        FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error);
+        FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         refresh();
         return false;
     }

@@ -476,7 +476,7 @@ void PrinterForm::showCategorySelectionDialog()
         connect(dialog, &CategorySelectionDialog::selectionDone, this, &PrinterForm::setSelectedCategories);
         dialog->open();
     } catch (const std::exception &e) {
-        message(S::t("Error loading categories", "خطأ في تحميل الفئات") + QStringLiteral(": ") + QString::fromUtf8(e.what()),
+        message(S::t("Error loading categories", "خطأ في تحميل الفئات") + QStringLiteral(": ") + SaveFailure::readText(e),
                 int(FloatingMessage::Kind::Error));
     }
 }
@@ -485,7 +485,10 @@ void PrinterForm::message(const QString &text, int kind)
 {
     // While the dialog is up its own window shows the message; once it closes, the opener's.
     QWidget *host = isClosed() && opener() ? opener() : this;
-    FloatingMessage::show(host, text, FloatingMessage::Kind(kind));
+    // A failure stays until it is read.
+    const auto shown = FloatingMessage::Kind(kind);
+    FloatingMessage::show(host, text, shown,
+                          shown == FloatingMessage::Kind::Error ? FloatingMessage::kUntilClosed : FloatingMessage::kLifetimeMs);
 }
 
 void PrinterForm::testPrinter()

@@ -257,7 +257,8 @@ void PrintersPage::showSuccess(const QString &text)
 
 void PrintersPage::showError(const QString &text)
 {
-    FloatingMessage::show(this, text, FloatingMessage::Kind::Error);
+    // A failure stays until it is read.
+    FloatingMessage::show(this, text, FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
 }
 
 void PrintersPage::retranslate()

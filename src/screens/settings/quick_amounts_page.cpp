@@ -116,7 +116,7 @@ void QuickAmountsPage::addAmount()
         try {
             m_app.addQuick(amountText(value));
         } catch (const std::exception &error) {
-            FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error);
+            FloatingMessage::show(this, SaveFailure::text(error), FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         }
     });
     dialog->open();

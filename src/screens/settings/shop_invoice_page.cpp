@@ -358,21 +358,26 @@ void ShopInvoicePage::removeContactAt(int index)
 
 bool ShopInvoicePage::validate()
 {
-    bool ok = true;
+    const Field *first = nullptr;
     for (Field &f : m_fields) {
         const bool missing = f.required && text(f.key).isEmpty();
         const auto *edit = qobject_cast<const QLineEdit *>(f.editor);
         const QString held = edit ? HeldNumberField::heldReason(edit) : QString();
         f.error->setText(!held.isEmpty() ? held : S::t("Field is required", "الحقل مطلوب"));
         f.error->setVisible(missing || !held.isEmpty());
-        ok = ok && !missing && held.isEmpty();
+        if ((missing || !held.isEmpty()) && !first)
+            first = &f;
     }
-    return ok;
+    // The page is taller than its room: the first field refused comes into view with why.
+    if (first)
+        FormParts::bringIntoView(first->editor, first->error);
+    return !first;
 }
 
 void ShopInvoicePage::showError(const QString &message)
 {
-    FloatingMessage::show(this, message, FloatingMessage::Kind::Error);
+    // A failure stays until it is read.
+    FloatingMessage::show(this, message, FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
 }
 
 void ShopInvoicePage::saveChanges()

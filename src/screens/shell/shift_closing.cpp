@@ -96,7 +96,7 @@ void ShiftClosing::endShift(const QString &file)
         Console::line("Failed to end the shift: ", e);
         // The store's failure said in the program's words, with what to do.
         if (SaveFailure::ofStore(e))
-            FloatingMessage::show(&m_home, SaveFailure::text(e), FloatingMessage::Kind::Error);
+            FloatingMessage::show(&m_home, SaveFailure::text(e), FloatingMessage::Kind::Error, FloatingMessage::kUntilClosed);
         // A closed shift never stays current.
         if (closedStored)
             m_app.setSession(std::nullopt);

@@ -475,6 +475,10 @@ void UserForm::retranslate()
     m_title->setText(m_user ? S::t("Update User", "تحديث المستخدم") : S::t("Add User", "إضافة مستخدم"));
     m_nameLabel->setText(S::t("Name", "الإسم") + QStringLiteral(" *"));
     m_usernameLabel->setText(QStringLiteral("Username *"));
+    // Its words stay English: in Arabic it stands on the right, as the other captions do,
+    // not on the left its Latin letters would give it.
+    m_usernameLabel->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                                  | (S::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     m_passwordLabel->setText(S::t("Password", "كلمة المرور") + QStringLiteral(" *"));
     if (m_privilegesTitle)
         m_privilegesTitle->setText(S::t("Privileges", "امتيازات"));
@@ -582,7 +586,7 @@ void UserForm::save()
     } catch (const std::exception &error) {
         if (!isClosed()) {
             FloatingMessage::show(this, SaveFailure::textOr(error, SaveFailure::refused()), FloatingMessage::Kind::Error,
-                                  3000);
+                                  FloatingMessage::kUntilClosed);
             setSaving(false);
         }
         return;

@@ -63,11 +63,28 @@ int CategoryHelper::deleteCategory(const Category &category)
     return deleted;
 }
 
+std::optional<Category> CategoryHelper::storedAddsCategory() const
+{
+    return stored(QStringLiteral("adds"));
+}
+
+std::optional<Category> CategoryHelper::storedServiceCategory() const
+{
+    return stored(QStringLiteral("services"));
+}
+
+std::optional<Category> CategoryHelper::stored(const QString &type) const
+{
+    if (auto row = m_db.queryOne("SELECT * FROM categories WHERE type=?", Json::array({ss(type)})))
+        return Category::fromMap(*row);
+    return std::nullopt;
+}
+
 Category CategoryHelper::special(const QString &type, const QString &name, const QString &nameEn)
 {
     const Json args = Json::array({ss(type)});
-    if (auto row = m_db.queryOne("SELECT * FROM categories WHERE type=?", args))
-        return Category::fromMap(*row);
+    if (std::optional<Category> found = stored(type))
+        return *found;
     // Found and created in one transaction, so two calls cannot both create it.
     Category created;
     m_atomically([&] {

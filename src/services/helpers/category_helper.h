@@ -30,8 +30,12 @@ public:
     int deleteCategory(const Category &category);
     Category getAddsCategory();
     Category getServiceCategory();
+    // The same when it is stored, never made (a list that only shows it writes nothing).
+    std::optional<Category> storedAddsCategory() const;
+    std::optional<Category> storedServiceCategory() const;
 
 private:
+    std::optional<Category> stored(const QString &type) const;
     Category special(const QString &type, const QString &name, const QString &nameEn);
 
     Database &m_db;

@@ -84,7 +84,9 @@ public:
     // the quantity to return (price, tax and expiry date are the bought line's), within
     // 90 days. Stock goes out again, one "OUT" movement
     // per line, and one voucher refunds the amount. Refusals and errors are printed
-    // (nothing is stored) and give none; `refusals`, when given, receives why.
+    // (nothing is stored) and give none; `refusals`, when given, receives why. A failure
+    // of the store (DatabaseError: read-only, a full disk, a trigger's refusal, ...) is
+    // printed too and then thrown, with nothing stored, for the caller to say (SaveFailure).
     std::optional<Buy> processReturn(bool wholePurchase, const QString &purchaseId, const QString &notes,
                                      const QList<BuyItem> &lines, const QString &userId, const QString &userName,
                                      QStringList *refusals = nullptr);

@@ -235,8 +235,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
         // it; inside, the purchase and its returns are read again, and the return worked
         // out again only where another writer changed them meanwhile.
         Prepared prepared = prepare();
-        // A store that can no longer be written says so in the program's words.
-        const bool written = m_atomically.storedOrRefusalShown({"Purchases", "مشتريات"}, [&] {
+        m_atomically([&] {
             if (!prepared.original || findPurchase(purchaseId) != prepared.original
                 || PurchaseRows(m_db).against(purchaseId) != prepared.earlier)
                 prepared = prepare();
@@ -302,8 +301,11 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
             postReturnRefund(*stored, refund, accounts);
             DatabaseListener::fire(m_listener.onPurchaseCreated, *stored);
         });
-        if (!written)
-            return std::nullopt;
+    } catch (const DatabaseError &e) {
+        // The store's failure: printed as any, and the dialog says it in the program's words
+        // (SaveFailure).
+        report(QStringLiteral("Failed to process return: ") + QString::fromUtf8(e.what()));
+        throw;
     } catch (const std::exception &e) {
         report(QStringLiteral("Failed to process return: ") + QString::fromUtf8(e.what()));
         return std::nullopt;

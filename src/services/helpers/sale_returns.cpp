@@ -488,6 +488,11 @@ std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, con
             }
             stored = writeAdjustment(kind, prepared, reason, userId, userName);
         });
+    } catch (const DatabaseError &e) {
+        // The store's failure: printed as any, and the dialog says it in the program's words
+        // (SaveFailure).
+        report(failure + QString::fromUtf8(e.what()));
+        throw;
     } catch (const std::exception &e) {
         report(failure + QString::fromUtf8(e.what()));
         return std::nullopt;

@@ -71,6 +71,9 @@ public:
     std::optional<MessageData> creditLimitRefusal(const QString &customerId, double total) const;
 
     // --- Returns and notes (refusals and errors go to the console; none) -------
+    // A failure of the store (DatabaseError: read-only, a full disk, a trigger's refusal,
+    // ...) is printed too and then thrown, with nothing stored, for the caller to say
+    // (SaveFailure).
     // A return of everything the customer kept of the sale (`lines` are only
     // checked) or of the given lines, each naming a sold line (by the sold line's id,
     // or by its content: item, unit, names, discount and price) with the quantity to
