@@ -5,17 +5,18 @@
 //   bench_scanner_pace [--codes N] [--typed M] [--load THREADS] [--busy MS]
 //
 // A thread types, one after the other, N codes of 13 digits and Enter at each of a
-// scanner's paces (a key every 5, 10 and 20 ms), then M times "100" and Enter at a
-// person's pace (a key every 40 ms), each key carrying the time it was pressed, into a
+// scanner's paces (a key every 5, 10 and 20 ms), then M times "100" and Enter at each of
+// a person's paces (a key every 40 and 80 ms), each key carrying the time it was pressed, into a
 // window whose text field has the focus. THREADS other threads keep the processors busy
 // (default: none; the machine's own load counts), and the interface thread works up to MS
 // at a time (default 30) every 50 ms, as a window drawing its pages does. Figures: the
 // longest gap and the 99th percentile between two keys of a code as the interface thread
 // hears them (the keys carry the times they were pressed); the codes the listener took
 // whole at each pace, those of which a character was left in the field, and those of which
-// one showed in the field for a moment (and was taken back); the person's "100" typed into
-// the field, and taken for a code; how long after its key a typed character shows in the
-// field (median, 95th percentile, longest); the machine's load over the last minute.
+// one showed in the field for a moment (and was taken back); at each of the person's paces,
+// "100" typed into the field, taken for a code, and how long after its key a typed
+// character shows in the field (median, 95th percentile, longest; none shows of one taken
+// for a code); the machine's load over the last minute.
 #include "bench_support.h"
 
 #include "widgets/barcode_scanner_listener.h"
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -256,17 +258,25 @@ int main(int argc, char **argv)
         heardGaps.push_back(double(arrivals.keys[i].heard - arrivals.keys[i - 1].heard));
     }
 
-    int typedRight = 0;
-    int takenForCode = 0;
-    std::vector<double> showDelays;
+    // A person's "100" and Enter, at 40 ms a key and at 80 ms.
+    struct Typed
+    {
+        int right = 0;
+        int takenForCode = 0;
+        std::vector<double> showDelays;
+    };
+    const int personPaces[] = {40, 80};
+    std::vector<Typed> typed(std::size(personPaces));
     for (int i = 0; i < typedCount; ++i) {
-        const QString text = QStringLiteral("100");
-        const Outcome outcome = typeOne(text, 40);
-        typedRight += outcome.fieldText == text ? 1 : 0;
-        takenForCode += outcome.scannedWhole ? 1 : 0;
-        for (size_t c = 0; c < size_t(text.size()) && c < shownAt.size() && c < pressed.size(); ++c)
-            showDelays.push_back(double(shownAt[c] - pressed[c]));
-        QThread::msleep(20);
+        for (size_t p = 0; p < std::size(personPaces); ++p) {
+            const QString text = QStringLiteral("100");
+            const Outcome outcome = typeOne(text, personPaces[p]);
+            typed[p].right += outcome.fieldText == text ? 1 : 0;
+            typed[p].takenForCode += outcome.scannedWhole ? 1 : 0;
+            for (size_t c = 0; c < size_t(text.size()) && c < shownAt.size() && c < pressed.size(); ++c)
+                typed[p].showDelays.push_back(double(shownAt[c] - pressed[c]));
+            QThread::msleep(20);
+        }
     }
     done = true;
     for (std::thread &t : load)
@@ -276,14 +286,16 @@ int main(int argc, char **argv)
     Bench::figure(QStringLiteral("scanner key gap as heard, 99th percentile"), percentile(heardGaps, 99), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("codes with a character left in the field"), left, QStringLiteral("codes"));
     Bench::figure(QStringLiteral("codes with a character shown in the field for a moment"), showed, QStringLiteral("codes"));
-    Bench::figure(QStringLiteral("\"100\" and Enter at 40 ms a key typed into the field"),
-                  100.0 * typedRight / std::max(typedCount, 1), QStringLiteral("%"));
-    Bench::figure(QStringLiteral("\"100\" and Enter at 40 ms a key taken for a code"), takenForCode, QStringLiteral("times"));
-    Bench::figure(QStringLiteral("typed character shown after its key, median"), percentile(showDelays, 50), QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("typed character shown after its key, 95th percentile"), percentile(showDelays, 95),
-                  QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("typed character shown after its key, longest"), percentile(showDelays, 100),
-                  QStringLiteral("ms"));
+    for (size_t p = 0; p < std::size(personPaces); ++p) {
+        const QString pace = QStringLiteral("\"100\" and Enter at %1 ms a key").arg(personPaces[p]);
+        Bench::figure(pace + QStringLiteral(" typed into the field"), 100.0 * typed[p].right / std::max(typedCount, 1),
+                      QStringLiteral("%"));
+        Bench::figure(pace + QStringLiteral(" taken for a code"), typed[p].takenForCode, QStringLiteral("times"));
+        const QString shown = QStringLiteral("typed character at %1 ms a key shown after its key, ").arg(personPaces[p]);
+        Bench::figure(shown + QStringLiteral("median"), percentile(typed[p].showDelays, 50), QStringLiteral("ms"));
+        Bench::figure(shown + QStringLiteral("95th percentile"), percentile(typed[p].showDelays, 95), QStringLiteral("ms"));
+        Bench::figure(shown + QStringLiteral("longest"), percentile(typed[p].showDelays, 100), QStringLiteral("ms"));
+    }
     Bench::figure(QStringLiteral("load average over the last minute"), loadAverage(), QStringLiteral("runnable"));
     return 0;
 }

@@ -66,6 +66,7 @@ BarcodeScannerListener::BarcodeScannerListener(QWidget *screen)
     m_quiet->setSingleShot(true);
     connect(m_quiet, &QTimer::timeout, this, &BarcodeScannerListener::onQuiet);
     m_hold->setSingleShot(true);
+    m_hold->setTimerType(Qt::PreciseTimer);
     connect(m_hold, &QTimer::timeout, this, &BarcodeScannerListener::onHold);
     qApp->installEventFilter(this);
 }
@@ -312,17 +313,22 @@ void BarcodeScannerListener::onQuiet()
     m_buffer.clear();
 }
 
-void BarcodeScannerListener::startHold(int ms)
+void BarcodeScannerListener::startHold(int ms, bool recheck)
 {
+    if (!recheck)
+        m_holdRechecked = false;
     m_holdDue = m_clock.elapsed() + ms;
     m_hold->start(ms);
 }
 
 void BarcodeScannerListener::onHold()
 {
-    // As the quiet time: a scanner's next key may be waiting behind what held the thread.
-    if (m_clock.elapsed() - m_holdDue > kLateMs) {
-        startHold(kRecheckMs);
+    // As the quiet time: a scanner's next key may be waiting behind what held the thread;
+    // it has its turn once, then what is held goes in (a key later still is taken back
+    // with its code).
+    if (!m_holdRechecked && m_clock.elapsed() - m_holdDue > kLateMs) {
+        m_holdRechecked = true;
+        startHold(kRecheckMs, true);
         return;
     }
     // Nothing followed in time: typed by hand, or a scanner's next key is late; it goes

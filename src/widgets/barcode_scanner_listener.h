@@ -37,8 +37,8 @@ class QWidget;
 // kScanGapMs after the one before (a scanner's come 5-20 ms apart, a person's 40 ms or
 // more), and Enter as soon after the last, are a scan, whatever the field or dialog. So a
 // character typed there waits, once heard, kHoldMs for a key at a scanner's pace to follow
-// it (longer only when the thread was busy, as above) and then goes in: a person's shows
-// within a few tens of milliseconds. A scanner's keys are kept while they follow one
+// it (once more, kRecheckMs, when the thread was busy, as above) and then goes in: a
+// person's shows some 30-40 ms after its key. A scanner's keys are kept while they follow one
 // another; one whose next key was handed over late went in meanwhile and is taken back
 // when its code turns out a scan: the field gets back exactly the text, cursor and
 // selection it had before the code's first key, told to its owner as an edit. So a scan
@@ -65,7 +65,7 @@ public:
     static constexpr int kMinCodeLength = 3;
     // How long a character typed into a field or dialog waits, once heard, for a key at a
     // scanner's pace to follow it before it goes in.
-    static constexpr int kHoldMs = 35;
+    static constexpr int kHoldMs = 30;
     // A quiet time that ends more than this after it was due was not heard through: the
     // thread was busy, and keys typed meanwhile may be waiting behind it.
     static constexpr int kLateMs = 10;
@@ -144,7 +144,7 @@ private:
     static bool apart(const Press &before, const Press &after);
     void startQuiet(int ms);
     void onQuiet();
-    void startHold(int ms);
+    void startHold(int ms, bool recheck = false);
     void onHold();
 
     QPointer<QWidget> m_screen;
@@ -158,6 +158,7 @@ private:
     QTimer *m_quiet;
     Run m_run;
     qint64 m_holdDue = 0; // m_clock's ms
+    bool m_holdRechecked = false;
     QTimer *m_hold;
     const QEvent *m_replaying = nullptr; // the held key being let in
     int m_takenBack = 0;

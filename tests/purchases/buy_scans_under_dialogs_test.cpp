@@ -1,7 +1,7 @@
 // A scan made while a dialog of the purchase screen is open is no figure of the dialog: a
 // scanner's keys (5 ms apart, then Enter) leave every field of the quantity, price,
-// expiry date, item search, unit choice and "Add Supplier" dialogs as it was and confirm
-// nothing; the code becomes a line once the dialog has closed. In both languages, at both
+// expiry date (its day too), item search, unit choice and "Add Supplier" dialogs as it was
+// and confirm nothing; the code becomes a line once the dialog has closed. In both languages, at both
 // shop sizes.
 #include "buy_screen_fixture.h"
 #include "keyboard.h"
@@ -11,6 +11,7 @@
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/overlay_dialog.h"
 
+#include <QCalendarWidget>
 #include <QFrame>
 #include <QLineEdit>
 
@@ -45,6 +46,8 @@ QStringList buyDialogTexts(const QWidget *dialog)
     QStringList texts;
     for (const QLineEdit *field : dialog->findChildren<QLineEdit *>())
         texts << field->objectName() + QLatin1Char('=') + field->text();
+    for (const QCalendarWidget *calendar : dialog->findChildren<QCalendarWidget *>())
+        texts << calendar->selectedDate().toString(Qt::ISODate);
     return texts;
 }
 
