@@ -128,7 +128,9 @@ bool BarcodeScannerListener::handleKey(QWidget *receiver, QKeyEvent *event)
     if (isModifierKey(key))
         return false;
     const bool takesCodes = inField && focus->property(kTakesCodes).toBool();
-    if ((inField || inDialog) && (character || enter) && event->timestamp() != 0 && !takesCodes)
+    // A key held down repeats at a typist's keyboard, never at a scanner.
+    if ((inField || inDialog) && (character || enter) && event->timestamp() != 0 && !event->isAutoRepeat()
+        && !takesCodes)
         return handleRunKey(receiver, event, enter, inDialog);
     // Whatever else comes, what was held goes in before it.
     endRun();

@@ -47,7 +47,8 @@ class QWidget;
 // characters in, in the order typed; a person's Enter in a field of the screen is then
 // the field's and is reported through fieldSubmitted() after the field has had it, and so
 // is Escape (a field with a list closes it); in a dialog both are the dialog's. A key
-// without a time of its own is not judged: it goes in at once. A field whose property
+// without a time of its own, or repeated by a key held down, is not judged: it goes in at
+// once. A field whose property
 // kTakesCodes is true (one that exists to take a code) keeps every key as it comes.
 //
 // Function keys, and Escape while no text field or open list has the focus, go to the

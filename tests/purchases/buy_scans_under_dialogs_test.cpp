@@ -4,6 +4,7 @@
 // and confirm nothing; the code becomes a line once the dialog has closed. In both languages, at both
 // shop sizes.
 #include "buy_screen_fixture.h"
+#include "dialog_fields.h"
 #include "keyboard.h"
 #include "screenshots.h"
 
@@ -11,9 +12,6 @@
 #include "widgets/barcode_scanner_listener.h"
 #include "widgets/overlay_dialog.h"
 
-#include <QCalendarWidget>
-#include <QFrame>
-#include <QLineEdit>
 
 #include <functional>
 
@@ -40,16 +38,6 @@ protected:
         return out;
     }
 };
-
-QStringList buyDialogTexts(const QWidget *dialog)
-{
-    QStringList texts;
-    for (const QLineEdit *field : dialog->findChildren<QLineEdit *>())
-        texts << field->objectName() + QLatin1Char('=') + field->text();
-    for (const QCalendarWidget *calendar : dialog->findChildren<QCalendarWidget *>())
-        texts << calendar->selectedDate().toString(Qt::ISODate);
-    return texts;
-}
 
 } // namespace
 
@@ -84,21 +72,17 @@ TEST_F(BuyScansUnderDialogsTest, AScanChangesNoDialogAndIsALineOnceItCloses)
             for (const Case &c : cases) {
                 SCOPED_TRACE(std::string(c.what) + " " + language.toStdString() + " " + std::to_string(size.width()));
                 c.open();
-                OverlayDialog *dialog = nullptr;
-                ASSERT_TRUE(eventually([&] {
-                    const QList<OverlayDialog *> open = openOverlayDialogs();
-                    dialog = open.isEmpty() ? nullptr : open.back();
-                    return dialog && dialog->card()->isVisible() && dialog->card()->height() > 0;
-                }));
+                OverlayDialog *dialog = shownTopDialog();
+                ASSERT_TRUE(dialog);
                 QTest::qWait(350); // its opening played
-                const QStringList fields = buyDialogTexts(dialog);
+                const QStringList fields = dialogFieldTexts(dialog);
                 const QStringList before = figures();
                 const double canCount = cans();
 
                 typeKeys(nullptr, QStringLiteral("serial-u-can"), Qt::Key_Return);
                 QTest::qWait(BarcodeScannerListener::kHoldMs + 60);
                 EXPECT_TRUE(dialog->isVisible() && !dialog->isClosed()) << "the scan's Enter confirmed nothing";
-                EXPECT_EQ(buyDialogTexts(dialog), fields);
+                EXPECT_EQ(dialogFieldTexts(dialog), fields);
                 EXPECT_TRUE(buy()->scanner()->held().isEmpty());
                 EXPECT_EQ(figures(), before);
                 EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM accounts").get<int>(), accounts);

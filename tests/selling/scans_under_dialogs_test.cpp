@@ -8,6 +8,7 @@
 // a key go into the field: the invoice discount reads 1.00 and no code is looked up.
 // Through the real main window, in both languages, at both shop sizes.
 #include "main_window_fixture.h"
+#include "dialog_fields.h"
 #include "keyboard.h"
 
 #include "providers/sell_tabs_provider.h"
@@ -22,11 +23,7 @@
 #include "widgets/overlay_dialog.h"
 #include "widgets/searchable_dropdown.h"
 
-#include <QFrame>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QSignalSpy>
-#include <QTextEdit>
 #include <QWindow>
 
 #include <functional>
@@ -95,19 +92,6 @@ protected:
     QString language() const { return QString::fromLatin1(GetParam().language); }
 };
 
-// What a dialog holds: the text of every text field in it, in order.
-QStringList dialogFieldTexts(const QWidget *dialog)
-{
-    QStringList texts;
-    for (const QLineEdit *field : dialog->findChildren<QLineEdit *>())
-        texts << field->objectName() + QLatin1Char('=') + field->text();
-    for (const QPlainTextEdit *field : dialog->findChildren<QPlainTextEdit *>())
-        texts << field->objectName() + QLatin1Char('=') + field->toPlainText();
-    for (const QTextEdit *field : dialog->findChildren<QTextEdit *>())
-        texts << field->objectName() + QLatin1Char('=') + field->toPlainText();
-    return texts;
-}
-
 } // namespace
 
 TEST_P(ScansUnderDialogsTest, AScanChangesNoDialogAndIsALineOnceItClosesOrRefusedWhilePaying)
@@ -148,12 +132,8 @@ TEST_P(ScansUnderDialogsTest, AScanChangesNoDialogAndIsALineOnceItClosesOrRefuse
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.open();
-        OverlayDialog *dialog = nullptr;
-        ASSERT_TRUE(eventually([&] {
-            const QList<OverlayDialog *> open = openOverlayDialogs();
-            dialog = open.isEmpty() ? nullptr : open.back();
-            return dialog && dialog->card()->isVisible() && dialog->card()->height() > 0;
-        }));
+        OverlayDialog *dialog = shownTopDialog();
+        ASSERT_TRUE(dialog);
         waitUntilAtRest(QString::fromLatin1(c.what));
         const QStringList fields = dialogFieldTexts(dialog);
         const QList<double> figures = quantities();

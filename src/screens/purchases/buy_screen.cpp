@@ -403,11 +403,7 @@ void BuyScreen::handleBarcodeScanned(const QString &code)
         // it has closed.
         if (dialogOpenOver(this)) {
             m_entry.holdScan(code);
-            QPointer<BuyScreen> self(this);
-            whenNoDialogOver(this, this, [self] {
-                if (self)
-                    self->addHeldScans();
-            });
+            whenNoDialogOver(this, this, [this] { addHeldScans(); });
             return;
         }
         addItemToBuy(*item);

@@ -364,11 +364,7 @@ void SellScreen::handleBarcodeScanned(const QString &code)
         }
         if (underDialog) {
             m_tabs.holdActiveTabScan(code);
-            QPointer<SellScreen> self(this);
-            whenNoDialogOver(this, this, [self] {
-                if (self)
-                    self->addHeldScans();
-            });
+            whenNoDialogOver(this, this, [this] { addHeldScans(); });
             return;
         }
         addItemToActiveTab(*item);
