@@ -38,18 +38,18 @@ class QWidget;
 // more), and Enter as soon after the last, are a scan, whatever the field or dialog. So a
 // character typed there waits, once heard, kHoldMs for a key at a scanner's pace to follow
 // it (once more, kRecheckMs, when the thread was busy, as above) and then goes in: a
-// person's shows some 30-40 ms after its key. A scanner's keys are kept while they follow one
-// another; one whose next key was handed over late went in meanwhile and is taken back
-// when its code turns out a scan: the field gets back exactly the text, cursor and
-// selection it had before the code's first key, told to its owner as an edit. So a scan
-// never changes a field and its Enter never reaches the field or confirms the dialog.
-// Any other key, a press of the pointer and a person's Enter first let the held
-// characters in, in the order typed; a person's Enter in a field of the screen is then
-// the field's and is reported through fieldSubmitted() after the field has had it, and so
-// is Escape (a field with a list closes it); in a dialog both are the dialog's. A key
-// without a time of its own, or repeated by a key held down, is not judged: it goes in at
-// once. A field whose property
-// kTakesCodes is true (one that exists to take a code) keeps every key as it comes.
+// person's shows some 30-40 ms after its key. A scanner's keys are kept while they follow
+// one another; one whose next key was handed over late went in meanwhile and is taken
+// back when its code turns out a scan: the field gets back the text, cursor and selection
+// it had before the code's first key, told to its owner as an edit. So a scan never
+// changes a field and its Enter never reaches the field or confirms the dialog. Any other
+// key, a press of the pointer and a person's Enter first let the held characters in, in
+// the order typed; a person's Enter in a field of the screen is then the field's and is
+// reported through fieldSubmitted() after the field has had it, and so is Escape (a field
+// with a list closes it); in a dialog both are the dialog's. A key without a time of its
+// own, or repeated by a key held down, is not judged: it goes in at once. A field whose
+// property kTakesCodes is true (one that exists to take a code) keeps every key as it
+// comes.
 //
 // Function keys, and Escape while no text field or open list has the focus, go to the
 // key handler while no dialog is open.

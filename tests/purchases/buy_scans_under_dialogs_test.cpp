@@ -74,16 +74,15 @@ TEST_F(BuyScansUnderDialogsTest, AScanChangesNoDialogAndIsALineOnceItCloses)
                 c.open();
                 OverlayDialog *dialog = shownTopDialog();
                 ASSERT_TRUE(dialog);
-                QTest::qWait(350); // its opening played
+                ASSERT_TRUE(eventually([&] { return atRest(m_window.get()); }));
                 const QStringList fields = dialogFieldTexts(dialog);
                 const QStringList before = figures();
                 const double canCount = cans();
 
                 typeKeys(nullptr, QStringLiteral("serial-u-can"), Qt::Key_Return);
-                QTest::qWait(BarcodeScannerListener::kHoldMs + 60);
+                ASSERT_TRUE(eventually([&] { return buy()->scanner()->held().isEmpty(); }));
                 EXPECT_TRUE(dialog->isVisible() && !dialog->isClosed()) << "the scan's Enter confirmed nothing";
                 EXPECT_EQ(dialogFieldTexts(dialog), fields);
-                EXPECT_TRUE(buy()->scanner()->held().isEmpty());
                 EXPECT_EQ(figures(), before);
                 EXPECT_EQ(m_service->database().scalar("SELECT COUNT(*) FROM accounts").get<int>(), accounts);
                 EXPECT_EQ(floatingText(), QString());

@@ -144,10 +144,9 @@ TEST_P(ScansUnderDialogsTest, AScanChangesNoDialogAndIsALineOnceItClosesOrRefuse
         const qsizetype alerts = alertTexts().size();
 
         typeKeys(nullptr, kScannedCan, Qt::Key_Return);
-        QTest::qWait(BarcodeScannerListener::kHoldMs + 60);
+        ASSERT_TRUE(eventually([&] { return sell()->scanner()->held().isEmpty(); }));
         EXPECT_TRUE(dialog->isVisible() && !dialog->isClosed()) << "the scan's Enter confirmed nothing";
         EXPECT_EQ(dialogFieldTexts(dialog), fields);
-        EXPECT_TRUE(sell()->scanner()->held().isEmpty());
         EXPECT_EQ(quantities(), figures);
         EXPECT_EQ(rows("sales"), sales);
         EXPECT_EQ(rows("accounts"), accounts);
@@ -166,7 +165,6 @@ TEST_P(ScansUnderDialogsTest, AScanChangesNoDialogAndIsALineOnceItClosesOrRefuse
         closeOverlayDialogs();
         flushDeletes();
         if (c.refused) {
-            QTest::qWait(50);
             EXPECT_EQ(cans(), before);
         } else {
             EXPECT_TRUE(eventually([&] { return cans() == before + 1; })) << cans();
