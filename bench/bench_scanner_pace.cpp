@@ -1,18 +1,22 @@
-// How a keyboard-wedge scanner's keys reach the interface thread of a busy machine, and
-// what the selling and purchase screens' listener makes of them in a focused text field
-// (offscreen).
+// How a keyboard-wedge scanner's keys and a person's reach the interface thread of a busy
+// machine, and what the selling and purchase screens' listener makes of them in a focused
+// text field (offscreen).
 //
-//   bench_scanner_pace [--codes N] [--load THREADS] [--busy MS]
+//   bench_scanner_pace [--codes N] [--typed M] [--load THREADS] [--busy MS]
 //
-// A thread types N codes of 13 digits and Enter (150 ms apart), the first half a key every
-// 5 ms and the second every 10 ms, each key carrying the time it was pressed, into a window
-// whose text field has the focus. THREADS other threads keep the processors busy (default:
-// none; the machine's own load counts), and the interface thread works up to MS at a time
-// (default 30) every 50 ms, as a window drawing its pages does. Figures: the longest gap and
-// the 99th percentile between two keys of a code as the interface thread hears them (the keys
-// carry the times they were pressed, 5 or 10 ms apart); the codes the listener took whole,
-// and those of which any character reached the field; the machine's load over the last
-// minute.
+// A thread types, one after the other, N codes of 13 digits and Enter at each of a
+// scanner's paces (a key every 5, 10 and 20 ms), then M times "100" and Enter at each of
+// a person's paces (a key every 40 and 80 ms), each key carrying the time it was pressed, into a
+// window whose text field has the focus. THREADS other threads keep the processors busy
+// (default: none; the machine's own load counts), and the interface thread works up to MS
+// at a time (default 30) every 50 ms, as a window drawing its pages does. Figures: the
+// longest gap and the 99th percentile between two keys of a code as the interface thread
+// hears them (the keys carry the times they were pressed); the codes the listener took
+// whole at each pace, those of which a character was left in the field, and those of which
+// one showed in the field for a moment (and was taken back); at each of the person's paces,
+// "100" typed into the field, taken for a code, and how long after its key a typed
+// character shows in the field (median, 95th percentile, longest; none shows of one taken
+// for a code); the machine's load over the last minute.
 #include "bench_support.h"
 
 #include "widgets/barcode_scanner_listener.h"
@@ -23,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -32,9 +37,20 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <iterator>
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kOrigin = Clock::now();
+
+// Milliseconds since the bench started, on the clock the typed keys are stamped with
+// (away from 0, which reads as "no time of its own").
+qint64 nowMs()
+{
+    return 1000000 + std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kOrigin).count();
+}
 
 // Every key press the window is handed: when the interface thread got to it, and the time
 // it carries.
@@ -44,10 +60,9 @@ public:
     struct Key
     {
         qint64 heard = 0;
-        quint64 pressed = 0;
         bool enter = false;
     };
-    explicit Arrivals(QWindow *window) : m_window(window) { m_clock.start(); }
+    explicit Arrivals(QWindow *window) : m_window(window) {}
     std::vector<Key> keys;
 
 protected:
@@ -55,15 +70,13 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            keys.push_back({m_clock.elapsed(), quint64(key->timestamp()),
-                            key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter});
+            keys.push_back({nowMs(), key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter});
         }
         return false;
     }
 
 private:
     QWindow *m_window;
-    QElapsedTimer m_clock;
 };
 
 double percentile(std::vector<double> values, double p)
@@ -83,13 +96,35 @@ double loadAverage()
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0).toDouble();
 }
 
+// Keys typed from a thread of their own at their moments, each stamped with the time it
+// was pressed; the thread may be held up by the machine's load, as the window system's is.
+void typeFromThread(QWindow *window, const QString &text, int gapMs, std::vector<qint64> &pressed)
+{
+    const qint64 start = nowMs() + 5;
+    pressed.clear();
+    const QString keys = text + QLatin1Char('\r');
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const qint64 at = start + i * gapMs;
+        std::this_thread::sleep_until(kOrigin + std::chrono::milliseconds(at - 1000000));
+        const QChar c = keys[i];
+        const bool enter = c == QLatin1Char('\r');
+        pressed.push_back(at);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto *event = new QKeyEvent(type, enter ? int(Qt::Key_Return) : c.unicode(), Qt::NoModifier, QString(c));
+            event->setTimestamp(quint64(at));
+            QCoreApplication::postEvent(window, event);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int codeCount = 200;
+    int codeCount = 60;
+    int typedCount = 60;
     int loadThreads = 0;
     int busyMs = 30;
     const QStringList args = QApplication::arguments();
@@ -98,6 +133,7 @@ int main(int argc, char **argv)
             value = args[at + 1].toInt();
     };
     option("--codes", codeCount);
+    option("--typed", typedCount);
     option("--load", loadThreads);
     option("--busy", busyMs);
 
@@ -119,17 +155,16 @@ int main(int argc, char **argv)
     }
 
     BarcodeScannerListener listener(&window);
-    int taken = 0;
-    QStringList typed;
-    QObject::connect(&listener, &BarcodeScannerListener::scanned, &window, [&](const QString &code) {
-        if (typed.contains(code))
-            ++taken;
-    });
-    int leaked = 0;
+    QStringList scanned;
+    QObject::connect(&listener, &BarcodeScannerListener::scanned, &window, [&](const QString &code) { scanned << code; });
+    // When each length of the field's text was first shown.
+    std::vector<qint64> shownAt;
+    bool showedAny = false;
     QObject::connect(field, &QLineEdit::textChanged, &window, [&](const QString &text) {
         if (!text.isEmpty())
-            ++leaked;
-        field->clear();
+            showedAny = true;
+        while (shownAt.size() < size_t(text.size()))
+            shownAt.push_back(nowMs());
     });
     // Installed after the listener, so it hears each key first, as the window hands it.
     QWindow *handle = window.windowHandle();
@@ -140,8 +175,8 @@ int main(int argc, char **argv)
     QTimer busy;
     QObject::connect(&busy, &QTimer::timeout, &window, [busyMs] {
         const int ms = int(QRandomGenerator::global()->bounded(busyMs + 1));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
+        const auto until = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < until) {
         }
     });
     if (busyMs > 0)
@@ -156,60 +191,111 @@ int main(int argc, char **argv)
                 spin = spin + 1;
         });
 
-    for (int i = 0; i < codeCount; ++i) {
-        QString code;
-        for (int d = 0; d < 13; ++d)
-            code += QChar(u'0' + int(QRandomGenerator::global()->bounded(10)));
-        typed << code;
-    }
     // A key event made here first: the first one makes the keyboard device, a child of
     // the application, which only this thread may make.
     { QKeyEvent made(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, QStringLiteral("0")); }
-    std::atomic_bool typing{true};
-    std::thread scanner([&] {
-        // The scanner's own clock stamps each key when it is pressed; the thread that hands
-        // it to the window may be held up by the machine's load, as the window system's is.
-        const auto start = std::chrono::steady_clock::now();
-        qint64 at = 0;
-        for (int i = 0; i < codeCount; ++i) {
-            const int gap = i < codeCount / 2 ? 5 : 10;
-            const QString keys = typed[i] + QLatin1Char('\r');
-            for (const QChar c : keys) {
-                std::this_thread::sleep_until(start + std::chrono::milliseconds(at));
-                const bool enter = c == QLatin1Char('\r');
-                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                    auto *event = new QKeyEvent(type, enter ? int(Qt::Key_Return) : c.unicode(), Qt::NoModifier, QString(c));
-                    event->setTimestamp(quint64(1000000 + at));
-                    QCoreApplication::postEvent(handle, event);
-                }
-                at += gap;
-            }
-            at += 150;
-        }
-        typing = false;
-    });
-    while (typing.load())
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    scanner.join();
-    QElapsedTimer tail;
-    tail.start();
-    while (tail.elapsed() < 1000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    done = true;
-    for (std::thread &t : load)
-        t.join();
 
-    // Gaps between the keys of one code (its characters and its Enter).
+    struct Outcome
+    {
+        bool scannedWhole = false; // the listener handed over exactly the typed text
+        bool leftInField = false;  // the field holds a character of it afterwards
+        bool showed = false;       // a character of it showed in the field meanwhile
+        QString fieldText;
+    };
+    std::vector<qint64> pressed;
+    // Types one entry and waits until the listener holds nothing more of it.
+    const auto typeOne = [&](const QString &text, int gapMs) {
+        field->clear();
+        shownAt.clear();
+        showedAny = false;
+        scanned.clear();
+        std::atomic_bool typing{true};
+        std::thread typer([&] {
+            typeFromThread(handle, text, gapMs, pressed);
+            typing = false;
+        });
+        while (typing.load())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        typer.join();
+        QElapsedTimer tail;
+        tail.start();
+        while (tail.elapsed() < 2000 && (tail.elapsed() < 60 || !listener.held().isEmpty()))
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        const qint64 quiet = nowMs() + 60;
+        while (nowMs() < quiet)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        Outcome outcome;
+        outcome.scannedWhole = scanned == QStringList{text};
+        outcome.fieldText = field->text();
+        outcome.leftInField = !outcome.fieldText.isEmpty();
+        outcome.showed = showedAny;
+        return outcome;
+    };
+
+    const int paces[] = {5, 10, 20};
+    int left = 0;
+    int showed = 0;
+    for (const int pace : paces) {
+        int whole = 0;
+        for (int i = 0; i < codeCount; ++i) {
+            QString code;
+            for (int d = 0; d < 13; ++d)
+                code += QChar(u'0' + int(QRandomGenerator::global()->bounded(10)));
+            const Outcome outcome = typeOne(code, pace);
+            whole += outcome.scannedWhole ? 1 : 0;
+            left += outcome.leftInField ? 1 : 0;
+            showed += outcome.showed ? 1 : 0;
+            QThread::msleep(20);
+        }
+        Bench::figure(QStringLiteral("codes taken whole at %1 ms a key").arg(pace), 100.0 * whole / std::max(codeCount, 1),
+                      QStringLiteral("%"));
+    }
+    // Gaps between the keys of one code (its characters and its Enter), the scanner's only.
     std::vector<double> heardGaps;
     for (size_t i = 1; i < arrivals.keys.size(); ++i) {
         if (arrivals.keys[i - 1].enter)
             continue;
         heardGaps.push_back(double(arrivals.keys[i].heard - arrivals.keys[i - 1].heard));
     }
+
+    // A person's "100" and Enter, at 40 ms a key and at 80 ms.
+    struct Typed
+    {
+        int right = 0;
+        int takenForCode = 0;
+        std::vector<double> showDelays;
+    };
+    const int personPaces[] = {40, 80};
+    std::vector<Typed> typed(std::size(personPaces));
+    for (int i = 0; i < typedCount; ++i) {
+        for (size_t p = 0; p < std::size(personPaces); ++p) {
+            const QString text = QStringLiteral("100");
+            const Outcome outcome = typeOne(text, personPaces[p]);
+            typed[p].right += outcome.fieldText == text ? 1 : 0;
+            typed[p].takenForCode += outcome.scannedWhole ? 1 : 0;
+            for (size_t c = 0; c < size_t(text.size()) && c < shownAt.size() && c < pressed.size(); ++c)
+                typed[p].showDelays.push_back(double(shownAt[c] - pressed[c]));
+            QThread::msleep(20);
+        }
+    }
+    done = true;
+    for (std::thread &t : load)
+        t.join();
+
     Bench::figure(QStringLiteral("scanner key gap as heard, longest"), percentile(heardGaps, 100), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("scanner key gap as heard, 99th percentile"), percentile(heardGaps, 99), QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("codes taken whole in a focused field"), 100.0 * taken / std::max(codeCount, 1), QStringLiteral("%"));
-    Bench::figure(QStringLiteral("codes with a character in the field"), leaked, QStringLiteral("codes"));
+    Bench::figure(QStringLiteral("codes with a character left in the field"), left, QStringLiteral("codes"));
+    Bench::figure(QStringLiteral("codes with a character shown in the field for a moment"), showed, QStringLiteral("codes"));
+    for (size_t p = 0; p < std::size(personPaces); ++p) {
+        const QString pace = QStringLiteral("\"100\" and Enter at %1 ms a key").arg(personPaces[p]);
+        Bench::figure(pace + QStringLiteral(" typed into the field"), 100.0 * typed[p].right / std::max(typedCount, 1),
+                      QStringLiteral("%"));
+        Bench::figure(pace + QStringLiteral(" taken for a code"), typed[p].takenForCode, QStringLiteral("times"));
+        const QString shown = QStringLiteral("typed character at %1 ms a key shown after its key, ").arg(personPaces[p]);
+        Bench::figure(shown + QStringLiteral("median"), percentile(typed[p].showDelays, 50), QStringLiteral("ms"));
+        Bench::figure(shown + QStringLiteral("95th percentile"), percentile(typed[p].showDelays, 95), QStringLiteral("ms"));
+        Bench::figure(shown + QStringLiteral("longest"), percentile(typed[p].showDelays, 100), QStringLiteral("ms"));
+    }
     Bench::figure(QStringLiteral("load average over the last minute"), loadAverage(), QStringLiteral("runnable"));
     return 0;
 }

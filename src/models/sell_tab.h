@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 // One open cart of the selling screen: its unsaved lines (newest first), the chosen
 // customer and the invoice-discount text the cashier typed. Memory only.
@@ -57,6 +58,12 @@ public:
     // lines ends the typing: the next discount starts from the lines as they are then.
     void applyInvoiceDiscount(const QString &text);
 
+    // Codes scanned at the tab while a dialog was open over it, in the order scanned: each
+    // becomes a line of the tab once the dialog has closed.
+    QStringList heldScans() const { return m_heldScans; }
+    void holdScan(const QString &code) { m_heldScans.append(code); }
+    QStringList takeHeldScans() { return std::exchange(m_heldScans, {}); }
+
     QDateTime createdAt() const { return m_createdAt; }
     QDateTime lastModified() const { return m_lastModified; }
     void updateLastModified();
@@ -98,6 +105,7 @@ private:
     std::optional<QList<SellItem>> m_linesBeforeDiscount;
     std::optional<Account> m_customer;
     QString m_discountText;
+    QStringList m_heldScans;
     QDateTime m_createdAt;
     QDateTime m_lastModified;
     bool m_isActive = false;

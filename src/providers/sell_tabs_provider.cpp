@@ -128,6 +128,25 @@ void SellTabsProvider::updateActiveTabCustomer(const std::optional<Account> &cus
     Q_EMIT changed();
 }
 
+void SellTabsProvider::holdActiveTabScan(const QString &code)
+{
+    SellTab *tab = active();
+    if (!tab)
+        return;
+    tab->holdScan(code);
+    Q_EMIT changed();
+}
+
+QStringList SellTabsProvider::takeActiveTabHeldScans()
+{
+    SellTab *tab = active();
+    if (!tab || tab->heldScans().isEmpty())
+        return {};
+    const QStringList codes = tab->takeHeldScans();
+    Q_EMIT changed();
+    return codes;
+}
+
 void SellTabsProvider::clearActiveTab()
 {
     SellTab *tab = active();

@@ -49,6 +49,10 @@ public:
     // the lines while they allow it, the text kept as typed); one notification.
     void applyActiveTabInvoiceDiscount(const QString &text);
     void updateActiveTabCustomer(const std::optional<Account> &customer);
+    // A code scanned at the active tab while a dialog was open over it (SellTab::holdScan),
+    // and the active tab's held codes taken out of it, in the order scanned.
+    void holdActiveTabScan(const QString &code);
+    QStringList takeActiveTabHeldScans();
     // No lines, no customer, discount "0.00"; the tab's id and name stay.
     void clearActiveTab();
 

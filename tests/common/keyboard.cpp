@@ -65,7 +65,9 @@ void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then,
 {
     const quint64 gap = quint64(std::max(keyGapMs, 1));
     static quint64 last = 0;
-    quint64 stamp = std::max(clockMs(), last + gap);
+    // A call is a new act of typing: its first key comes a pause after the last key of the
+    // call before (whose keys, typed at a person's pace, may be stamped ahead of the clock).
+    quint64 stamp = std::max(clockMs(), last == 0 ? 0 : last + kPauseBetweenCallsMs);
     const auto next = [&] {
         const quint64 now = stamp;
         last = stamp;

@@ -23,12 +23,14 @@ class QWindow;
 // The keys carry the times they were pressed, as a keyboard's do: `keyGapMs` apart (a
 // scanner's pace unless told), however long the test's process is held up between them
 // on a busy machine (a scanner's code stays one code); a later call starts at the clock's
-// time. Typed into a field of the selling or purchase screen at a scanner's pace and
+// time, and at least kPauseBetweenCallsMs after the last key of the call before. Typed
+// into a field or a dialog of the selling or purchase screen at a scanner's pace and
 // ended by Enter, the keys are a scan; at a person's pace they are typing.
 //     typeKeys(screen()->actionButtons(), QStringLiteral("111"), Qt::Key_Return);
 //     typeKeys(nullptr, QStringLiteral("300"), std::nullopt, kPersonKeyMs);
 constexpr int kScannerKeyMs = 5;
 constexpr int kPersonKeyMs = 120;
+constexpr int kPauseBetweenCallsMs = 100;
 void typeKeys(QWidget *target, const QString &text, std::optional<Qt::Key> then = std::nullopt,
               int keyGapMs = kScannerKeyMs);
 

@@ -23,6 +23,7 @@
 #include "screens/selling/sell_screen.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/money.h"
+#include "widgets/barcode_scanner_listener.h"
 #include "widgets/change_quantity.h"
 #include "widgets/document_list.h"
 
@@ -94,7 +95,7 @@ protected:
             return nullptr;
         auto *value = dialog->findChild<QLineEdit *>(QStringLiteral("valueField"));
         value->selectAll();
-        typeKeys(value, quantity, Qt::Key_Return);
+        typeKeys(value, quantity, Qt::Key_Return, kPersonKeyMs);
         EXPECT_TRUE(eventually([&] { return dialog->isClosed(); }));
         flushDeletes();
         clickCell(InvoiceLinesModel::Price);
@@ -113,6 +114,8 @@ protected:
             return nullptr;
         discount->amountField()->selectAll();
         typeKeys(discount->amountField(), amount);
+        // The typed keys have gone into the field.
+        EXPECT_TRUE(eventually([&] { return sell()->scanner()->held().isEmpty(); }));
         return discount;
     }
     // A figure of the discount dialog's preview ("1.26 Currency"), in cents.

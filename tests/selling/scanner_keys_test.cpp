@@ -9,6 +9,7 @@
 #include "widgets/dialog_open_over.h"
 #include "widgets/searchable_dropdown.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QThread>
@@ -81,6 +82,17 @@ TEST_F(ScannerKeysTest, SlowKeysStartOverAndFocusedFieldsTakeAPersonsKeys)
     sendTimedKey(window, Qt::Key_Return, QStringLiteral("\r"), pressed += 5);
     EXPECT_EQ(lines().size(), 2);
     EXPECT_EQ(field->text(), QStringLiteral("11"));
+    // A key held down repeats at a scanner's pace, and is typing: each repeat goes in at
+    // once, after the press it repeats.
+    pressed += 1000;
+    sendTimedKey(window, Qt::Key_2, QStringLiteral("2"), pressed);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"), true);
+        repeat.setTimestamp(pressed += 20);
+        QCoreApplication::sendEvent(window, &repeat);
+    }
+    EXPECT_EQ(field->text(), QStringLiteral("112222"));
+    EXPECT_TRUE(screen()->scanner()->held().isEmpty());
 }
 
 TEST_F(ScannerKeysTest, KeysActOnlyWhileNothingLiesOverTheScreen)
@@ -108,7 +120,10 @@ TEST_F(ScannerKeysTest, KeysActOnlyWhileNothingLiesOverTheScreen)
     ASSERT_EQ(checkout.count(), 1);
     EXPECT_EQ(checkout.front().front().toString(), QStringLiteral("Cash"));
 
-    // With a dialog open neither keys nor codes reach the screen.
+    // With a dialog open no key reaches the screen, and a code waits for the dialog to
+    // close before it is a line.
+    closeOverlayDialogs(); // the payment F7 opened
+    flushDeletes();
     screen()->changeItemQuantity(lines().front().lineKey);
     ASSERT_NE(openOverlayDialog<ChangeQuantity>(), nullptr);
     QTest::keyClick(bar(), Qt::Key_F8);
@@ -118,6 +133,7 @@ TEST_F(ScannerKeysTest, KeysActOnlyWhileNothingLiesOverTheScreen)
     EXPECT_EQ(lines().size(), 1);
     closeOverlayDialogs();
     flushDeletes();
+    EXPECT_TRUE(eventually([this] { return lines().size() == 2; }));
 
     // Escape resets a tab with changes; a code holding R or S is a code, not a key.
     m_service->database().exec("UPDATE item_units SET serialNo = 'RS1' WHERE id = 'u-can'");

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 struct User;
 
@@ -73,6 +74,12 @@ public:
     // net (250.00)"); empty while it stands.
     QString discountRefusal(const QString &text) const;
 
+    // Codes scanned while a dialog was open over the screen, in the order scanned: each
+    // becomes a line once the dialog has closed.
+    const QStringList &heldScans() const { return m_heldScans; }
+    void holdScan(const QString &code) { m_heldScans.append(code); }
+    QStringList takeHeldScans() { return std::exchange(m_heldScans, {}); }
+
     // What blocks saving, in order, in the interface language: no lines, no supplier, a
     // discount the purchase helper refuses, a total of 0 or less, then each line's
     // quantity and price. Saving is allowed when it is empty.
@@ -89,4 +96,5 @@ private:
     QHash<QString, Item> m_itemsByKey;
     std::optional<Account> m_supplier;
     QString m_discountText = QStringLiteral("0.00");
+    QStringList m_heldScans;
 };

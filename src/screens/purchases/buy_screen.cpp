@@ -211,7 +211,8 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     connect(m_actions, &BuyActionBar::resetRequested, this, &BuyScreen::resetScreen);
 
     // Scanned codes; the screen has no keys of its own.
-    m_scanner->setActiveCheck([this] { return isListening(); });
+    // With a dialog open too: a code scanned then becomes no figure of the dialog.
+    m_scanner->setActiveCheck([this] { return m_router.isOnTop(this); });
     connect(m_scanner, &BarcodeScannerListener::scanned, this, &BuyScreen::handleBarcodeScanned);
     connect(m_scanner, &BarcodeScannerListener::fieldSubmitted, this, &BuyScreen::focusActionBar);
 
@@ -402,10 +403,23 @@ void BuyScreen::handleBarcodeScanned(const QString &code)
             showError(S::t("Item not found for barcode: ", "لم يتم العثور على عنصر بالباركود: ") + code);
             return;
         }
+        // A dialog open over the screen keeps what it holds: the code becomes a line once
+        // it has closed.
+        if (dialogOpenOver(this)) {
+            m_entry.holdScan(code);
+            whenNoDialogOver(this, this, [this] { addHeldScans(); });
+            return;
+        }
         addItemToBuy(*item);
     } catch (const std::exception &e) {
         handleError(S::t("Failed to process barcode", "فشلت معالجة الباركود"), QString::fromUtf8(e.what()));
     }
+}
+
+void BuyScreen::addHeldScans()
+{
+    for (const QString &code : m_entry.takeHeldScans())
+        handleBarcodeScanned(code);
 }
 
 void BuyScreen::searchAndAddItem()

@@ -57,7 +57,10 @@ public:
     bool isListening() const;
 
     // --- Item entry ---------------------------------------------------------------------
+    // A scanned code: a line, or, with a dialog open, held until the dialog has closed.
     void handleBarcodeScanned(const QString &code);
+    // The codes scanned while a dialog was open, as lines.
+    void addHeldScans();
     void searchAndAddItem();
     void addItemToBuy(const Item &item);
 

@@ -16,6 +16,7 @@
 #include "services/helpers/sales_helper.h"
 #include "services/save_failure.h"
 #include "utils/date_time.h"
+#include "widgets/dialog_open_over.h"
 #include "widgets/floating_message.h"
 #include "widgets/theme.h"
 
@@ -124,6 +125,8 @@ void CheckoutFlow::processTransaction(const QString &type)
         } else {
             throw std::invalid_argument(("Unknown transaction type: " + type).toStdString());
         }
+        // It pays the sale: a code scanned meanwhile is refused, and says so.
+        dialog->setProperty(kRefusesScans, true);
         connect(dialog, &OverlayDialog::closedWith, this, [this, type, result](std::optional<bool>) {
             if (*result)
                 complete(type, **result);

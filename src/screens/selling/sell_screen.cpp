@@ -160,7 +160,8 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
     connect(m_actions, &ActionButtonsLayout::resetRequested, this, &SellScreen::resetActiveTab);
 
     // The keyboard: scanned codes, the function keys and, typed alone, S and R.
-    m_scanner->setActiveCheck([this] { return isListening() && m_tabs.activeTab(); });
+    // With a dialog open too: a code scanned then becomes no figure of the dialog.
+    m_scanner->setActiveCheck([this] { return m_router.isOnTop(this) && m_tabs.activeTab(); });
     m_scanner->setKeyHandler([this](int key) {
         if (key == Qt::Key_S || key == Qt::Key_R)
             return false;
@@ -175,6 +176,12 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
     connect(m_scanner, &BarcodeScannerListener::fieldSubmitted, this, &SellScreen::focusCheckoutBar);
 
     connect(&m_tabs, &SellTabsProvider::changed, this, &SellScreen::redraw);
+    // A tab made active again with codes held, once nothing lies over the screen.
+    connect(&m_tabs, &SellTabsProvider::changed, this, [this] {
+        const SellTab *tab = m_tabs.activeTab();
+        if (tab && !tab->heldScans().isEmpty() && !dialogOpenOver(this))
+            QTimer::singleShot(0, this, &SellScreen::addHeldScans);
+    });
     connect(&app, &AppProvider::changed, this, &SellScreen::redraw);
 
     retranslate();
@@ -339,16 +346,37 @@ void SellScreen::handleBarcodeScanned(const QString &code)
 {
     if (code.isEmpty())
         return;
+    // A dialog open over the screen keeps what it holds: under one that pays the sale the
+    // code is refused, saying so; under any other it becomes a line of this tab once the
+    // dialog has closed.
+    const bool underDialog = dialogOpenOver(this);
+    if (underDialog && scanRefusedOver(this)) {
+        showErrorSnackBar(S::t("Barcode %1 not added: finish or close the payment first",
+                               "لم تتم إضافة الباركود %1: أكمل الدفع أو أغلقه أولاً")
+                              .arg(code));
+        return;
+    }
     try {
         const std::optional<Item> item = m_app.databaseService().rows().items().bySerial(code);
         if (!item) {
             showErrorSnackBar(S::t("Item not found for barcode: ", "لم يتم العثور على عنصر للباركود: ") + code);
             return;
         }
+        if (underDialog) {
+            m_tabs.holdActiveTabScan(code);
+            whenNoDialogOver(this, this, [this] { addHeldScans(); });
+            return;
+        }
         addItemToActiveTab(*item);
     } catch (const std::exception &) {
         showErrorSnackBar(S::t("Failed to process barcode", "تعذرت معالجة الباركود"));
     }
+}
+
+void SellScreen::addHeldScans()
+{
+    for (const QString &code : m_tabs.takeActiveTabHeldScans())
+        handleBarcodeScanned(code);
 }
 
 void SellScreen::searchAndAddItem()

@@ -74,7 +74,11 @@ public:
     bool isListening() const;
 
     // --- Item entry ---------------------------------------------------------------
+    // A scanned code: a line of the active tab, or, with a dialog open, held by the tab
+    // until the dialog has closed, or refused under a dialog that pays the sale.
     void handleBarcodeScanned(const QString &code);
+    // The active tab's codes scanned while a dialog was open, as lines.
+    void addHeldScans();
     void searchAndAddItem();
     void addItemToActiveTab(const Item &item);
     void onCategorySelected(const Category &category);
