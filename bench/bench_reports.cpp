@@ -76,6 +76,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -179,7 +180,9 @@ template <typename Page> Stall measureStall(Page &page)
     run({}, 600'000, written);
     stall.wholeMs = double(clock.nsecsElapsed()) / 1e6;
     stall.pages = preview->pageCount();
-    stall.filePages = pdfPages(preview->file());
+    // The file is counted once the watch is over (it goes with the preview).
+    const QString kept = preview->file() + QStringLiteral(".counted");
+    ::link(QFile::encodeName(preview->file()).constData(), QFile::encodeName(kept).constData());
     run([&] { bar->setValue(bar->maximum()); }, 500);
     for (int i = 0; i < 3; ++i)
         run(
@@ -194,6 +197,8 @@ template <typename Page> Stall measureStall(Page &page)
     steps.stop();
     stall.longestMs = steps.longestMs();
     stall.busiestMs = steps.busiestMs();
+    stall.filePages = pdfPages(kept);
+    QFile::remove(kept);
     check(stall.pages > 0 && stall.filePages == stall.pages,
           QStringLiteral("the preview counts %1 pages, its file %2").arg(stall.pages).arg(stall.filePages));
     return stall;
@@ -556,7 +561,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DateTimes::cacheLocalTimeZone();
-    QApplication application(argc, argv);
+    // BENCH_EVENTS=1 names the interface thread's long events.
+    TimedApplication application(argc, argv);
     try {
         QTemporaryDir tmp;
         if (qEnvironmentVariableIsSet("BENCH_REPORTS_SMALL"))

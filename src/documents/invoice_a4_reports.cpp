@@ -8,7 +8,6 @@
 #include "utils/app_paths.h"
 #include "documents/a4_sheet_parts.h"
 #include "documents/doc_format.h"
-#include "documents/document_error.h"
 #include "documents/pdf_document.h"
 #include "documents/sale_paper.h"
 #include "utils/double_actions.h"
@@ -16,6 +15,7 @@
 #include "documents/summaries/sales_utils.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 
 using namespace A4Sheet;
@@ -107,37 +107,45 @@ DocNodePtr reportPage(const Device &device, const ReportHead &head, const QList<
 
 // The report of `count` documents. Published to `parts`, its first page is written from
 // `firstLines` (the first documents, as many as a page holds) before `allLines` reads
-// them all; otherwise every page is written from `allLines`.
+// them all; otherwise every page is written from `allLines`. When the documents read
+// whole are not those counted (a row the reader leaves out), or do not begin with the
+// first page's, the whole is written again from them, its first page published anew.
 QString writeReport(const Device &device, const ReportHead &head, int count, const QList<ReportLine> &firstLines,
                     const std::function<QList<ReportLine>()> &allLines, const QString &outputPath, JobToken *job,
                     PdfParts *parts)
 {
     const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("sheet_1.pdf")) : outputPath;
-    const auto pages = groups(count, kDocumentsPerPage);
-    const int pageCount = int(pages.size());
-    PdfDocument document(head.sales ? QStringLiteral("Sales report") : QStringLiteral("Purchases report"), job);
+    const QString name = head.sales ? QStringLiteral("Sales report") : QStringLiteral("Purchases report");
     const DocPageFormat format = DocPageFormat::a4(all(margin));
-    int from = 0;
+    std::optional<PdfDocument> document;
+    document.emplace(name, job);
     if (parts) {
-        document.publishTo(parts);
-        document.expectPages(pageCount);
-        document.addPages(format, 1, [&](int) {
-            return reportPage(device, head, firstLines, 0, pages.front().second, 0, pageCount);
+        const auto pages = groups(count, kDocumentsPerPage);
+        document->publishTo(parts);
+        document->expectPages(int(pages.size()));
+        document->addPages(format, 1, [&](int) {
+            // A row the reader left out may leave the first page short of its count.
+            return reportPage(device, head, firstLines, 0, std::min(pages.front().second, int(firstLines.size())), 0,
+                              int(pages.size()));
         });
-        from = 1;
     }
     const QList<ReportLine> lines = allLines();
-    if (lines.size() != count)
-        throw DocumentError("The report's documents changed while it was written");
-    for (qsizetype i = 0; from > 0 && i < firstLines.size(); ++i)
-        if (i >= lines.size() || lines.at(i).invoiceNo != firstLines.at(i).invoiceNo)
-            throw DocumentError("The report's first documents were read in another order");
+    bool same = lines.size() == count;
+    for (qsizetype i = 0; same && i < firstLines.size(); ++i)
+        same = i < lines.size() && lines.at(i).invoiceNo == firstLines.at(i).invoiceNo;
+    if (!same) {
+        document.emplace(name, job);
+        document->publishTo(parts);
+    }
+    const auto pages = groups(int(lines.size()), kDocumentsPerPage);
+    const int from = document->pageCount();
+    document->expectPages(int(pages.size()));
     // Each page is made of its own nodes, from values that stay as they are meanwhile.
-    document.addPages(format, pageCount - from, [&](int p) {
+    document->addPages(format, int(pages.size()) - from, [&](int p) {
         const auto [first, size] = pages[size_t(p + from)];
-        return reportPage(device, head, lines, first, size, p + from, pageCount);
+        return reportPage(device, head, lines, first, size, p + from, int(pages.size()));
     });
-    document.write(path);
+    document->write(path);
     return path;
 }
 

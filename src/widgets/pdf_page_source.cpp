@@ -334,7 +334,7 @@ void PdfPageSource::takeOpening()
         sizes = m_session->openingSizes;
     }
     if (m_parts && m_pageCount > 0)
-        m_pageCount = std::max(m_pageCount, std::max(m_parts->pageCount(), m_parts->pagesWritten()));
+        m_pageCount = std::max({m_pageCount, m_parts->pageCount(), int(m_pageWritten.size())});
     m_status = m_pageCount > 0 ? Status::Ready : Status::Unreadable;
     m_sizes.assign(size_t(m_pageCount), sizes.empty() ? QSizeF() : sizes.front());
     m_measured.assign(size_t(m_pageCount), false);
@@ -360,15 +360,22 @@ void PdfPageSource::takeParts()
             m_session->pieces.push_back(std::move(piece));
         }
     }
-    for (const PdfParts::Part &part : parts)
-        m_written.emplace_back(part.first, part.count);
+    for (const PdfParts::Part &part : parts) {
+        if (m_pageWritten.size() < size_t(part.first + part.count))
+            m_pageWritten.resize(size_t(part.first + part.count), false);
+        bool again = false;
+        for (int page = part.first; page < part.first + part.count; ++page) {
+            again = again || m_pageWritten[size_t(page)];
+            m_writtenPages += m_pageWritten[size_t(page)] ? 0 : 1;
+            m_pageWritten[size_t(page)] = true;
+        }
+        if (again)
+            Q_EMIT rewritten(part.first, part.count);
+    }
     if (m_status != Status::Ready)
         return;
     // The pages known so far: those the writer announced, or those written.
-    int last = 0;
-    for (const auto &[first, count] : m_written)
-        last = std::max(last, first + count);
-    const int count = std::max(m_parts->pageCount(), last);
+    const int count = std::max(m_parts->pageCount(), int(m_pageWritten.size()));
     if (count > m_pageCount) {
         const QSizeF size = m_sizes.empty() ? QSizeF() : m_sizes.back();
         m_sizes.resize(size_t(count), size);
@@ -382,23 +389,17 @@ bool PdfPageSource::isWritten(int page) const
 {
     if (!m_parts)
         return page >= 0 && page < m_pageCount;
-    return std::any_of(m_written.begin(), m_written.end(),
-                       [page](const auto &part) { return page >= part.first && page < part.first + part.second; });
+    return page >= 0 && size_t(page) < m_pageWritten.size() && m_pageWritten[size_t(page)];
 }
 
 bool PdfPageSource::isWhole() const
 {
-    return !m_parts || (m_parts->isFinished() && writtenCount() >= m_pageCount);
+    return !m_parts || (m_parts->isFinished() && m_writtenPages >= m_pageCount);
 }
 
 int PdfPageSource::writtenCount() const
 {
-    if (!m_parts)
-        return m_pageCount;
-    int written = 0;
-    for (const auto &[first, count] : m_written)
-        written += count;
-    return written;
+    return m_parts ? m_writtenPages : m_pageCount;
 }
 
 QSizeF PdfPageSource::pageSize(int page) const

@@ -79,6 +79,8 @@ Q_SIGNALS:
     void pageRendered(int page, const QImage &image, bool laidOut);
     // More pages of a document being written came, or its page count became known.
     void grown();
+    // Pages of a document being written were written again (the later part is shown).
+    void rewritten(int first, int count);
 
 private:
     void takeOpening();
@@ -93,7 +95,8 @@ private:
     std::shared_ptr<PdfParts> m_parts;
     int m_listener = 0;
     size_t m_partsTaken = 0;
-    std::vector<std::pair<int, int>> m_written; // the parts' pages, first and count
+    std::vector<bool> m_pageWritten; // of a document being written, each page's
+    int m_writtenPages = 0;
     Status m_status = Status::Opening;
     int m_pageCount = 0;
     std::vector<QSizeF> m_sizes;

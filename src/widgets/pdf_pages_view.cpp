@@ -49,6 +49,12 @@ void PdfPagesView::setSource(PdfPageSource *source)
             else
                 askSoon();
         });
+        connect(m_source, &PdfPageSource::rewritten, this, [this](int first, int count) {
+            for (int page = first; page < first + count; ++page)
+                m_images.remove(page);
+            viewport()->update();
+            askSoon();
+        });
     }
     layOut(Anchor());
 }

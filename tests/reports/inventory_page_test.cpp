@@ -161,7 +161,7 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     const QStringList before = supportPdfs();
     ASSERT_TRUE(page->create());
     EXPECT_FALSE(page->generateButton()->isEnabled());
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     const QString a4 = page->preview()->file();
     const PdfContent pdf = readPdf(a4);
     ASSERT_EQ(pdf.pages, 1);
@@ -182,7 +182,7 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     EXPECT_EQ(page->generateButton()->text(), QStringLiteral("Generate 80mm Report"));
     ASSERT_TRUE(page->create());
     EXPECT_FALSE(QFile::exists(a4));
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     const PdfContent roll = readPdf(page->preview()->file());
     EXPECT_NEAR(roll.sizes[0].width(), 227, 1);
     EXPECT_TRUE(roll.has(QStringLiteral("INVENTORY REPORT")));
@@ -297,12 +297,12 @@ TEST_F(InventoryPageTest, Screenshots)
     page->setFormat(QStringLiteral("80mm"));
     saveScreenshot(m_window.get(), QStringLiteral("inventory_page_ar"), 700);
     ASSERT_TRUE(page->create());
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     saveScreenshot(m_window.get(), QStringLiteral("inventory_preview_80mm_ar"), 700);
     closeOverlayDialogs();
     page->setFormat(QStringLiteral("A4"));
     ASSERT_TRUE(page->create());
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     saveScreenshot(m_window.get(), QStringLiteral("inventory_preview_a4_ar"), 700);
     closeOverlayDialogs();
     flushDeletes();
