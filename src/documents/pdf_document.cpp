@@ -91,6 +91,7 @@ void PdfDocument::publishTo(PdfParts *parts)
 
 void PdfDocument::expectPages(int pages)
 {
+    m_expected = pages;
     if (m_published)
         m_published->setPageCount(pages);
 }
@@ -99,7 +100,12 @@ void PdfDocument::addPages(const DocPageFormat &format, int count, const std::fu
 {
     if (m_finished)
         throw DocumentError("A page was added to a finished document");
-    Job::begin(m_job, JobToken::Stage::Pages, count);
+    if (m_expected >= pageCount() + count) {
+        Job::begin(m_job, JobToken::Stage::Pages, m_expected);
+        Job::advance(m_job, pageCount());
+    } else {
+        Job::begin(m_job, JobToken::Stage::Pages, count);
+    }
     const int threads = painters(count);
     if (!m_published && threads == 1) {
         for (int i = 0; i < count; ++i) {

@@ -53,7 +53,8 @@ public:
     // document's painting); the pages painted before go at the next addPages().
     void publishTo(PdfParts *parts);
     bool isPublished() const { return m_published != nullptr; }
-    // The pages the whole document will have, told to the parts it is published to.
+    // The pages the whole document will have, told to the parts it is published to; the
+    // job's "pages" stage then counts them all, those painted already done.
     void expectPages(int pages);
 
     void addPage(const DocPageFormat &format, DocNodePtr content);
@@ -101,6 +102,7 @@ private:
     std::vector<PdfJoin::Part> m_parts; // files done, each with its pages' places
     std::unique_ptr<Writer> m_writer;   // the file being painted
     PdfParts *m_published = nullptr;
+    int m_expected = 0;
     int m_writerPages = 0;
     QByteArray m_bytes;
     bool m_finished = false;

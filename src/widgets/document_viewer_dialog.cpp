@@ -248,8 +248,11 @@ ViewInvoice::ViewInvoice(PdfPageSource *source, const QString &file, Action onAc
                                      Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
     m_action->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px;"
                                            " color: white; font-size: 15px; font-weight: 700; padding: 6px 14px; }"
-                                           "QPushButton:hover { background: %2; }")
-                                .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark)));
+                                           "QPushButton:hover { background: %2; }"
+                                           "QPushButton:disabled { background: %3; color: %4; }")
+                                .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark),
+                                     Theme::cssColor(Theme::shade(Swatch::Grey, 300)),
+                                     Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(12);

@@ -54,6 +54,8 @@ public:
     bool running() const { return m_state != nullptr; }
     // The running job's token (for its progress), or none.
     JobTokenPtr token() const { return m_state ? m_state->token : nullptr; }
+    // The running job's pages as they are written, or none.
+    std::shared_ptr<PdfParts> parts() const { return m_state ? m_state->parts : nullptr; }
     void cancel();
 
 private:
