@@ -131,6 +131,7 @@ struct Stall
     double busiestMs = 0;
     int pages = 0;
     int filePages = -1;
+    qint64 fileBytes = 0;
 };
 
 // The longest time the interface thread went without turning its event loop (a timer
@@ -198,6 +199,7 @@ template <typename Page> Stall measureStall(Page &page)
     stall.longestMs = steps.longestMs();
     stall.busiestMs = steps.busiestMs();
     stall.filePages = pdfPages(kept);
+    stall.fileBytes = QFileInfo(kept).size();
     QFile::remove(kept);
     check(stall.pages > 0 && stall.filePages == stall.pages,
           QStringLiteral("the preview counts %1 pages, its file %2").arg(stall.pages).arg(stall.filePages));
@@ -210,6 +212,7 @@ void printStall(const QString &report, const Stall &stall)
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("%1 (%2 pages): whole document written after the click").arg(report).arg(stall.pages),
                   stall.wholeMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("%1: its file").arg(report), double(stall.fileBytes) / 1e6, QStringLiteral("MB"));
     Bench::figure(QStringLiteral("longest interface step while the %1 is made, before its first page").arg(report),
                   stall.beforeMs, QStringLiteral("ms"));
     Bench::figure(QStringLiteral("longest interface step while the %1 is made, previewed and written").arg(report),
