@@ -9,7 +9,8 @@
 //   BENCH_REPORTS_SMALL=1   builds a small store (a hundredth: 500 items, 2,000 sales,
 //                           2,000 purchases) and reports over its first two days: a
 //                           run of seconds that checks everything it measures.
-//   BENCH_REPORTS_ONLY_STALLS=1  measures the reports through their pages only.
+//   BENCH_REPORTS_ONLY_STALLS=1  measures the reports through their pages only;
+//   BENCH_REPORTS_PAGE=sales|purchases|inventory  then only that report's page.
 //   BENCH_REPORTS_ONLY_INVENTORY=1  measures the month's inventory report with its A4
 //                           document only (a run short enough for a profiler).
 //
@@ -297,9 +298,11 @@ std::vector<ReportFloor::Page> pagesRead(const QString &file)
     QPdfDocument pdf;
     pdf.load(file);
     std::vector<ReportFloor::Page> pages(size_t(std::max(0, pdf.pageCount())));
-    for (int p = 0; p < pdf.pageCount(); ++p)
+    for (int p = 0; p < pdf.pageCount(); ++p) {
+        pages[size_t(p)].size = pdf.pagePointSize(p);
         for (const QString &line : pdf.getAllText(p).text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             pages[size_t(p)].rows.push_back({line});
+    }
     return pages;
 }
 
@@ -308,7 +311,9 @@ std::vector<ReportFloor::Page> pagesRead(const QString &file)
 // floors.
 void measureStalls(AppProvider &app, DatabaseService &service)
 {
-    {
+    const QString only = qEnvironmentVariable("BENCH_REPORTS_PAGE");
+    const auto measured = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
+    if (measured("sales")) {
         SalesReportScreen page(app);
         page.setStart(reportFirst());
         page.setEnd(reportLast());
@@ -318,7 +323,7 @@ void measureStalls(AppProvider &app, DatabaseService &service)
         printDocumentsFloor(report, service.rows().sales(), DocumentReports::spanFilter(reportFirst(), reportLast()), true,
                             stall);
     }
-    {
+    if (measured("purchases")) {
         PurchasesReportScreen page(app);
         const auto [first, last] = purchasesSpan(app.databaseService().database());
         page.setStart(first);
@@ -328,7 +333,7 @@ void measureStalls(AppProvider &app, DatabaseService &service)
         printStall(report, stall);
         printDocumentsFloor(report, service.rows().purchases(), DocumentReports::spanFilter(first, last), false, stall);
     }
-    {
+    if (measured("inventory")) {
         InventoryReportScreen page(app);
         page.period()->setStart(reportFirst());
         page.period()->setEnd(reportLast());

@@ -25,6 +25,7 @@ struct Page
 {
     QStringList heading;            // the lines above the table
     std::vector<QStringList> rows; // the table's rows, its heading row first
+    QSizeF size{595.28, 841.89};    // in points
 };
 
 // Writes pages [first, last) on the calling thread.
@@ -34,16 +35,23 @@ inline void writeRun(const std::vector<Page> &pages, size_t first, size_t last)
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter pdf(&buffer);
     pdf.setResolution(72);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    const auto layout = [](const Page &page) {
+        return QPageLayout(QPageSize(page.size, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0));
+    };
+    if (first < last)
+        pdf.setPageLayout(layout(pages[first]));
     QPainter painter(&pdf);
     const QFont text = DocFonts::font(9, false);
     const QFont bold = DocFonts::font(12, true);
     const double left = 40, width = 515;
     for (size_t p = first; p < last; ++p) {
-        if (p > first)
-            pdf.newPage();
         const Page &page = pages[p];
-        double y = 40;
+        if (p > first) {
+            pdf.setPageLayout(layout(page));
+            pdf.newPage();
+        }
+        double y = page.heading.isEmpty() ? 8 : 40;
         painter.setFont(bold);
         for (const QString &line : page.heading) {
             painter.drawText(QRectF(left, y, width, 18), Qt::AlignRight | Qt::AlignVCenter, line);
@@ -51,13 +59,17 @@ inline void writeRun(const std::vector<Page> &pages, size_t first, size_t last)
         }
         painter.setFont(text);
         for (const QStringList &row : page.rows) {
+            // A line of text read back from a document: written where it goes, as it is.
+            if (row.size() == 1) {
+                painter.drawText(QPointF(8, y + 9), row.front());
+                y += 11;
+                continue;
+            }
             const double cell = width / std::max<qsizetype>(1, row.size());
-            const double height = row.size() > 1 ? std::max(24.0, (841.89 - 80 - y) / double(page.rows.size() + 1)) : 12.0;
+            const double height = std::max(24.0, (page.size.height() - 80 - y) / double(page.rows.size() + 1));
             for (qsizetype c = 0; c < row.size(); ++c) {
                 const QRectF box(left + width - (c + 1) * cell, y, cell, height);
-                // A line of text read back from a document has no cell around it.
-                if (row.size() > 1)
-                    painter.drawRect(box);
+                painter.drawRect(box);
                 painter.drawText(box.adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, row[c]);
             }
             y += height;

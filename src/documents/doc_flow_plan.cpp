@@ -2,9 +2,8 @@
 
 #include "documents/doc_flow.h"
 #include "utils/job_token.h"
+#include "utils/parallel.h"
 
-#include <atomic>
-#include <thread>
 
 DocFlowPlan::DocFlowPlan(DocPageFormat body)
     : m_body(std::move(body))
@@ -83,37 +82,18 @@ void DocFlowPlan::paint(PdfDocument &doc, const DocPageFormat &page, const Frame
     // own, shared among threads as the painting is, counting a page for every 16 entries.
     const int rest = count - measured;
     const int threads = PdfDocument::painters(rest / 16);
-    std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
-    std::atomic_bool failed{false};
-    const auto measure = [&](int t) {
-        try {
-            DocSession session;
-            const int first = measured + int(qint64(rest) * t / threads);
-            const int last = measured + int(qint64(rest) * (t + 1) / threads);
-            for (int i = first; i < last && !failed; ++i) {
-                if ((i - first) % 64 == 0)
-                    Job::check(job);
-                heights[size_t(i)] = make(m_entries[size_t(i)])->measure(width).height();
-                if ((i - first) % 64 == 63 || i == last - 1)
-                    Job::advance(job, (i - first) % 64 + 1);
-            }
-        } catch (...) {
-            errors[size_t(t)] = std::current_exception();
-            failed = true;
+    Parallel::each(threads, [&](int t, const std::atomic_bool &failed) {
+        DocSession session;
+        const int first = measured + int(qint64(rest) * t / threads);
+        const int last = measured + int(qint64(rest) * (t + 1) / threads);
+        for (int i = first; i < last && !failed; ++i) {
+            if ((i - first) % 64 == 0)
+                Job::check(job);
+            heights[size_t(i)] = make(m_entries[size_t(i)])->measure(width).height();
+            if ((i - first) % 64 == 63 || i == last - 1)
+                Job::advance(job, (i - first) % 64 + 1);
         }
-    };
-    if (threads == 1) {
-        measure(0);
-    } else {
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back(measure, t);
-        for (std::thread &worker : workers)
-            worker.join();
-    }
-    for (const std::exception_ptr &error : errors)
-        if (error)
-            std::rethrow_exception(error);
+    });
 
     // The pages, as the entries each holds.
     std::vector<std::vector<int>> pages;

@@ -152,35 +152,29 @@ private:
             m_wake.wait(lock, [&] { return m_stop || (session = next(open, close)) != nullptr; });
             if (m_stop)
                 break;
-            if (open && session->file.isEmpty()) {
-                // A document being written opens with its first part, measured whole.
-                const std::shared_ptr<PdfPageSource::Session::Piece> first = session->pieces.empty() ? nullptr : session->pieces.front();
+            if (open) {
+                // A document being written opens with its first part, measured whole; a
+                // file is measured whole when short, by its first page when long.
+                const std::shared_ptr<PdfPageSource::Session::Piece> first =
+                    session->pieces.empty() ? nullptr : session->pieces.front();
                 lock.unlock();
                 std::vector<QSizeF> sizes;
                 int count = 0;
-                if (QPdfDocument *document = first ? first->opened() : nullptr) {
-                    count = first->first + std::max(0, document->pageCount());
-                    if (first->first == 0)
-                        for (int page = 0; page < document->pageCount(); ++page)
+                if (session->file.isEmpty()) {
+                    if (QPdfDocument *document = first ? first->opened() : nullptr) {
+                        count = first->first + std::max(0, document->pageCount());
+                        for (int page = 0; first->first == 0 && page < document->pageCount(); ++page)
                             sizes.push_back(document->pagePointSize(page));
+                    }
+                } else {
+                    auto document = std::make_unique<QPdfDocument>();
+                    document->load(session->file);
+                    count = document->status() == QPdfDocument::Status::Ready ? std::max(0, document->pageCount()) : 0;
+                    const int measured = count <= PdfPageSource::kMeasuredOnOpening ? count : 1;
+                    for (int page = 0; page < measured; ++page)
+                        sizes.push_back(document->pagePointSize(page));
+                    session->document = std::move(document);
                 }
-                lock.lock();
-                session->pageCount = count;
-                session->openingSizes = std::move(sizes);
-                session->openDone = true;
-                opened.notify_all();
-                hand([session] { PdfPageSource::Session::handOpening(session); }, lock);
-            } else if (open) {
-                lock.unlock();
-                auto document = std::make_unique<QPdfDocument>();
-                document->load(session->file);
-                const int count = document->status() == QPdfDocument::Status::Ready ? std::max(0, document->pageCount()) : 0;
-                // A short document is measured whole; a long one by its first page.
-                const int measured = count <= PdfPageSource::kMeasuredOnOpening ? count : 1;
-                std::vector<QSizeF> sizes;
-                for (int page = 0; page < measured; ++page)
-                    sizes.push_back(document->pagePointSize(page));
-                session->document = std::move(document);
                 lock.lock();
                 session->pageCount = count;
                 session->openingSizes = std::move(sizes);

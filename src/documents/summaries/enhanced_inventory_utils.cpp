@@ -5,15 +5,13 @@
 #include "utils/date_time.h"
 #include "utils/job_token.h"
 #include "utils/money.h"
+#include "utils/parallel.h"
 
 #include <algorithm>
 #include <QSet>
 #include <QThread>
 
-#include <atomic>
-#include <exception>
 #include <limits>
-#include <thread>
 
 namespace {
 
@@ -608,25 +606,12 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
     // The sold and the bought lines indexed side by side.
     InventoryLineIndex sold;
     InventoryLineIndex bought;
-    {
-        std::exception_ptr buyingError;
-        std::thread buying([&] {
-            try {
-                bought.build(inventoryInPeriod(purchases, after, before), true, factors);
-            } catch (...) {
-                buyingError = std::current_exception();
-            }
-        });
-        try {
+    Parallel::each(2, [&](int t, const std::atomic_bool &) {
+        if (t == 0)
             sold.build(inventoryInPeriod(sales, after, before), false, factors);
-        } catch (...) {
-            buying.join();
-            throw;
-        }
-        buying.join();
-        if (buyingError)
-            std::rethrow_exception(buyingError);
-    }
+        else
+            bought.build(inventoryInPeriod(purchases, after, before), true, factors);
+    });
     Job::check(job);
     Job::begin(job, JobToken::Stage::Analysing, qint64(items.size()));
     const int days = periodDays(startDate, endDate);
@@ -636,38 +621,19 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
     const int threads = items.size() < kItemsPerThread * 2
                             ? 1
                             : std::clamp(int(items.size() / kItemsPerThread), 1, std::max(1, QThread::idealThreadCount()));
-    std::vector<std::exception_ptr> errors(static_cast<size_t>(threads));
-    std::atomic_bool failed{false};
-    const auto analyse = [&](int t) {
-        try {
-            InventoryLineIndex::Scratch soldScratch, boughtScratch;
-            const size_t first = items.size() * size_t(t) / size_t(threads);
-            const size_t last = items.size() * size_t(t + 1) / size_t(threads);
-            for (size_t i = first; i < last && !failed; ++i) {
-                if ((i - first) % 256 == 255)
-                    Job::advance(job, 256);
-                const Item &item = items[i];
-                const InventorySide s = inventorySideOf(sold, sold.linesOf(item, int(i), soldScratch));
-                const InventorySide b = inventorySideOf(bought, bought.linesOf(item, int(i), boughtScratch));
-                data.itemReports[i] = inventoryItemReport(item, s, b, days);
-            }
-        } catch (...) {
-            errors[size_t(t)] = std::current_exception();
-            failed = true;
+    Parallel::each(threads, [&](int t, const std::atomic_bool &failed) {
+        InventoryLineIndex::Scratch soldScratch, boughtScratch;
+        const size_t first = items.size() * size_t(t) / size_t(threads);
+        const size_t last = items.size() * size_t(t + 1) / size_t(threads);
+        for (size_t i = first; i < last && !failed; ++i) {
+            if ((i - first) % 256 == 255)
+                Job::advance(job, 256);
+            const Item &item = items[i];
+            const InventorySide s = inventorySideOf(sold, sold.linesOf(item, int(i), soldScratch));
+            const InventorySide b = inventorySideOf(bought, bought.linesOf(item, int(i), boughtScratch));
+            data.itemReports[i] = inventoryItemReport(item, s, b, days);
         }
-    };
-    if (threads == 1) {
-        analyse(0);
-    } else {
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back(analyse, t);
-        for (std::thread &worker : workers)
-            worker.join();
-    }
-    for (const std::exception_ptr &error : errors)
-        if (error)
-            std::rethrow_exception(error);
+    });
 
     QHash<QString, size_t> summaryOf;
     for (size_t i = 0; i < items.size(); ++i) {
