@@ -2,10 +2,10 @@
 
 // The floor of a report's document: the same number of pages of the same texts written
 // by QPdfWriter alone, with nothing of the program around them. Each page's texts are
-// drawn in the document fonts at fixed places of a table of lines (its heading lines
-// above, its rows below), without the layout engine, its nodes, its measuring or the
-// join of the runs; the pages are shared among as many threads as the program paints
-// them on, each writing its run into a file in memory.
+// drawn in the document fonts, each at a point of a grid of lines (its heading lines
+// above, its rows below), without the layout engine, its nodes, its measuring, its
+// wrapping or the join of the runs; the pages are shared among as many threads as the
+// program paints them on, each writing its run into a file in memory.
 #include "bench_support.h"
 #include "documents/doc_fonts.h"
 
@@ -54,7 +54,7 @@ inline void writeRun(const std::vector<Page> &pages, size_t first, size_t last)
         double y = page.heading.isEmpty() ? 8 : 40;
         painter.setFont(bold);
         for (const QString &line : page.heading) {
-            painter.drawText(QRectF(left, y, width, 18), Qt::AlignRight | Qt::AlignVCenter, line);
+            painter.drawText(QPointF(left, y + 14), line);
             y += 20;
         }
         painter.setFont(text);
@@ -67,10 +67,11 @@ inline void writeRun(const std::vector<Page> &pages, size_t first, size_t last)
             }
             const double cell = width / std::max<qsizetype>(1, row.size());
             const double height = std::max(24.0, (page.size.height() - 80 - y) / double(page.rows.size() + 1));
+            painter.drawLine(QLineF(left, y, left + width, y));
             for (qsizetype c = 0; c < row.size(); ++c) {
-                const QRectF box(left + width - (c + 1) * cell, y, cell, height);
-                painter.drawRect(box);
-                painter.drawText(box.adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, row[c]);
+                const double x = left + width - (c + 1) * cell;
+                painter.drawLine(QLineF(x, y, x, y + height));
+                painter.drawText(QPointF(x + 4, y + height / 2 + 3), row[c]);
             }
             y += height;
         }
