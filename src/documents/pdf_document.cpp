@@ -116,6 +116,7 @@ void PdfDocument::addPages(const DocPageFormat &format, int count, const std::fu
     }
 
     closePart();
+    const int base = pageCount();
     int from = 0;
     std::vector<std::pair<int, int>> runs;
     if (!m_published) {
@@ -135,19 +136,18 @@ void PdfDocument::addPages(const DocPageFormat &format, int count, const std::fu
         for (int first = from, size = 4; first < count; first += size, size = std::min(size * 2, kLongestRun))
             runs.emplace_back(first, std::min(size, count - first));
     }
-    paintRuns(format, runs, threads, make);
+    paintRuns(format, base, runs, threads, make);
 }
 
-void PdfDocument::paintRuns(const DocPageFormat &format, const std::vector<std::pair<int, int>> &runs, int threads,
-                            const std::function<DocNodePtr(int)> &make)
+void PdfDocument::paintRuns(const DocPageFormat &format, int base, const std::vector<std::pair<int, int>> &runs,
+                            int threads, const std::function<DocNodePtr(int)> &make)
 {
     // Each painter makes, lays out and paints the next run of pages into a file of its
     // own on a thread of its own, with its own fonts; the files are joined in page order.
-    const int base = pageCount();
     int count = 0;
     for (const auto &[first, size] : runs)
         count = std::max(count, first + size);
-    m_heights.resize(size_t(base + count), 0);
+    m_heights.resize(std::max(m_heights.size(), size_t(base + count)), 0);
     std::mutex mutex;
     size_t next = 0;
     std::exception_ptr error;

@@ -88,9 +88,9 @@ private:
     struct Writer;
     // Ends the file being painted and keeps it with the parts (and publishes it).
     void closePart();
-    // Paints the pages first .. first + count - 1 of this call on `threads` threads, a
-    // run at a time as `runs` lists them, into files of their own.
-    void paintRuns(const DocPageFormat &format, const std::vector<std::pair<int, int>> &runs, int threads,
+    // Paints the runs of pages (first, count) of make() on `threads` threads, a run at a
+    // time, into files of their own; make(i) is the document's page base + i.
+    void paintRuns(const DocPageFormat &format, int base, const std::vector<std::pair<int, int>> &runs, int threads,
                    const std::function<DocNodePtr(int)> &make);
     // Paints a page whose content is measured for its body's width already.
     void paintPage(const DocPageFormat &format, const DocNodePtr &content);
