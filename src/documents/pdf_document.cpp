@@ -133,8 +133,13 @@ void PdfDocument::addPages(const DocPageFormat &format, int count, const std::fu
             closePart();
             from = 1;
         }
-        for (int first = from, size = 4; first < count; first += size, size = std::min(size * 2, kLongestRun))
-            runs.emplace_back(first, std::min(size, count - first));
+        // Each run at most a painter's share of what is left, so that they end together.
+        for (int first = from, size = 4; first < count; size = std::min(size * 2, kLongestRun)) {
+            const int share = std::max(4, (count - first) / threads);
+            const int run = std::min({size, share, count - first});
+            runs.emplace_back(first, run);
+            first += run;
+        }
     }
     paintRuns(format, base, runs, threads, make);
 }

@@ -65,7 +65,8 @@ public:
     // once, and may only read what stays unchanged meanwhile. Unpublished, each painter
     // paints one run; published, the first page of the document is painted first on the
     // calling thread, and the runs after it grow from a few pages (the first pages soon)
-    // to kLongestRun (few files to join), each painter taking the next one in page order.
+    // to kLongestRun (few files to join; each embeds its fonts), none longer than a
+    // painter's share of the pages left, each painter taking the next one in page order.
     void addPages(const DocPageFormat &format, int count, const std::function<DocNodePtr(int index)> &make);
     int pageCount() const { return int(m_heights.size()); }
 
@@ -82,7 +83,7 @@ public:
     // kPagesPerPainter pages, at most as many as the cores the program may use.
     static int painters(int pages);
     static constexpr int kPagesPerPainter = 48;
-    static constexpr int kLongestRun = 128;
+    static constexpr int kLongestRun = 512;
 
 private:
     struct Writer;
