@@ -178,6 +178,28 @@ protected:
         line.price = 48;
         m_service->database().insert("purchases_items", line.toMap(*buy.id));
     }
+    // The page on its own, sized, with today as its period.
+    void showForToday(InventoryReportScreen &page, const QSize &size)
+    {
+        page.resize(size);
+        page.show();
+        page.period()->setStart(QDate::currentDate());
+        page.period()->setEnd(QDate::currentDate());
+    }
+    // Once the store reader has nothing left to do: no file, preview or message, and the
+    // generate button as it was.
+    void expectNothingLeft(InventoryReportScreen &page, const QStringList &pdfsBefore, const QString &generateText)
+    {
+        EXPECT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
+        QTest::qWait(50);
+        flushDeletes();
+        EXPECT_FALSE(page.preview());
+        EXPECT_TRUE(openOverlayDialogs().isEmpty());
+        EXPECT_EQ(supportPdfs(), pdfsBefore);
+        EXPECT_TRUE(page.generateButton()->isVisible());
+        EXPECT_TRUE(page.generateButton()->isEnabled());
+        EXPECT_EQ(page.generateButton()->text(), generateText);
+    }
     InventoryReportScreen *openInventory()
     {
         EXPECT_TRUE(m_router->push(QStringLiteral("/reports")));
@@ -302,10 +324,7 @@ TEST_F(InventoryPageTest, CancelLeavesNoFileAndThePageAsBefore)
     addShop();
     const QStringList before = supportPdfs();
     InventoryReportScreen page(*m_app);
-    page.resize(1000, 700);
-    page.show();
-    page.period()->setStart(QDate::currentDate());
-    page.period()->setEnd(QDate::currentDate());
+    showForToday(page, QSize(1000, 700));
     const QString generateText = page.generateButton()->text();
     ReaderHold hold(m_app->storeReader());
     ASSERT_TRUE(page.create());
@@ -320,13 +339,8 @@ TEST_F(InventoryPageTest, CancelLeavesNoFileAndThePageAsBefore)
     EXPECT_FALSE(page.progress()->isVisible());
     EXPECT_TRUE(page.generateButton()->isVisible());
     EXPECT_TRUE(page.generateButton()->isEnabled());
-    EXPECT_EQ(page.generateButton()->text(), generateText);
     hold.release();
-    ASSERT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
-    QTest::qWait(50);
-    EXPECT_FALSE(page.preview());
-    EXPECT_TRUE(openOverlayDialogs().isEmpty());
-    EXPECT_EQ(supportPdfs(), before);
+    expectNothingLeft(page, before, generateText);
 }
 
 // A report of 400 items, about 25 pages: its preview shows the first page while the later
@@ -353,10 +367,7 @@ TEST_F(InventoryPageTest, TheFirstPageShowsWhileTheRestIsWrittenAndCancelStopsIt
     }
     const QStringList before = supportPdfs();
     InventoryReportScreen page(*m_app);
-    page.resize(1366, 768);
-    page.show();
-    page.period()->setStart(QDate::currentDate());
-    page.period()->setEnd(QDate::currentDate());
+    showForToday(page, QSize(1366, 768));
     const QString generateText = page.generateButton()->text();
     ReaderHold hold(m_app->storeReader());
     ASSERT_TRUE(page.create());
@@ -392,14 +403,7 @@ TEST_F(InventoryPageTest, TheFirstPageShowsWhileTheRestIsWrittenAndCancelStopsIt
     EXPECT_FALSE(page.isGenerating());
     gate.release();
     QTRY_VERIFY_WITH_TIMEOUT(m_app->storeReader().pending() == 0, 60000);
-    QTest::qWait(50);
-    flushDeletes();
-    EXPECT_FALSE(page.preview());
-    EXPECT_TRUE(openOverlayDialogs().isEmpty());
-    EXPECT_EQ(supportPdfs(), before);
-    EXPECT_TRUE(page.generateButton()->isVisible());
-    EXPECT_TRUE(page.generateButton()->isEnabled());
-    EXPECT_EQ(page.generateButton()->text(), generateText);
+    expectNothingLeft(page, before, generateText);
 }
 
 // Pictures for looking at the page (SARVO_SCREENSHOTS=folder); without the variable it
