@@ -45,6 +45,9 @@ struct PdfPageSource::Session
     PdfPageSource *owner = nullptr; // the interface thread's: null once the source has gone
     // The parts come under the preview thread's mutex; the list only grows.
     std::vector<std::shared_ptr<Piece>> pieces;
+    // The document being written, handed over when the source goes, so that its bytes
+    // (tens of megabytes for a long report) are let go here rather than on the interface.
+    std::shared_ptr<PdfParts> parts;
 
     // Under the preview thread's mutex.
     bool openDone = false;
@@ -185,9 +188,11 @@ private:
                 m_sessions.erase(std::find(m_sessions.begin(), m_sessions.end(), session));
                 std::vector<std::shared_ptr<PdfPageSource::Session::Piece>> pieces;
                 pieces.swap(session->pieces);
+                std::shared_ptr<PdfParts> parts = std::move(session->parts);
                 lock.unlock();
                 session->document.reset();
                 pieces.clear();
+                parts.reset();
                 session.reset();
                 lock.lock();
             } else {
@@ -310,6 +315,7 @@ PdfPageSource::~PdfPageSource()
         std::lock_guard lock(thread->mutex);
         m_session->closing = true;
         m_session->wanted.clear();
+        m_session->parts = std::move(m_parts);
     }
     thread->wake();
 }
