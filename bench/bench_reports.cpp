@@ -6,25 +6,38 @@
 //                           adds the purchases when it has none (kept when a path is
 //                           given; BENCH_REPORTS_DB names one too). The store is opened
 //                           for writing (its definition is completed): give a copy.
-//   BENCH_REPORTS_ONLY_STALLS=1  measures the stalls of the interface only.
+//   BENCH_REPORTS_SMALL=1   builds a small store (a hundredth: 500 items, 2,000 sales,
+//                           2,000 purchases) and reports over its first two days: a
+//                           run of seconds that checks everything it measures.
+//   BENCH_REPORTS_ONLY_STALLS=1  measures the reports through their pages only;
+//   BENCH_REPORTS_PAGE=sales|purchases|inventory  then only that report's page.
 //   BENCH_REPORTS_ONLY_INVENTORY=1  measures the month's inventory report with its A4
 //                           document only (a run short enough for a profiler).
 //
-// Figures: a month's sales report (the documents, their line counts, the summary and
-// the A4 document); the longest stall of the interface thread while a report page
-// makes its report, opens its preview, the preview is scrolled and closed, for the
-// month's sales report, the purchases report of the whole span and the month's
-// inventory report (with when the preview opened and showed its first page); one
-// customer's statement of a month (the balance brought forward, the month's vouchers and
-// the A4 document); the inventory analysis of every item over the month (reading the documents and the items,
-// without the document), and the A4 inventory document of 1,000 items; the purchases
-// report over the whole span of the purchases with its A4 document; the inventory
-// report of every item over the month with its A4 document, as the inventory page
-// writes it; the longest time either of these two jobs goes on after it is cancelled on
-// the store reader, as the pages' "Cancel" does, at several moments of its run.
+// Figures, for the month's sales report, the purchases report of the whole span and the
+// month's inventory report, each made through its page in a window of 1366 x 768: the
+// time from the click to the preview's first page shown (goal: 1,000 ms), to the whole
+// document written, and the longest step of the interface thread meanwhile and while
+// the preview is scrolled (to its last page and its middle while pages are still being
+// written), paged, zoomed and closed; beside the whole, its floor, the same pages of the
+// same texts written by QPdfWriter alone on as many threads (report_floor.h), and the
+// ratio to it. Then: one customer's statement of a month and one day's shift summary
+// (their first page is their whole), each with its floor and ratio; the inventory
+// analysis of every item over the month, without the document; the A4 inventory document
+// of 1,000 items; the longest time either long job goes on after it is cancelled on the
+// store reader, as the pages' "Cancel" does, at several moments of its run.
+//
+// Its checks (the run fails, saying which): every report has its pages and its file, the
+// preview counts the file's pages, the inventory report counts every item, a cancelled
+// job leaves no file.
 #include "bench_support.h"
+#include "interface_steps.h"
+#include "report_floor.h"
 
 #include "documents/inventory_pdf_generator.h"
+#include "documents/pdf_document.h"
+#include "documents/summaries/purchases_utils.h"
+#include "documents/summaries/sales_utils.h"
 #include "screens/reports/inventory_report_screen.h"
 
 #include "models/account.h"
@@ -32,6 +45,8 @@
 #include "models/user.h"
 #include "providers/app_provider.h"
 #include "services/account_statement_report.h"
+#include "services/shift_report.h"
+#include "models/session.h"
 #include "services/inventory_report.h"
 #include "services/store_reader.h"
 #include "screens/reports/account_statement_report_screen.h"
@@ -45,11 +60,11 @@
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
 #include "widgets/document_viewer_dialog.h"
-#if __has_include("widgets/pdf_pages_view.h")
 #include "widgets/pdf_pages_view.h"
-#endif
 
 #include <QAbstractScrollArea>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,160 +77,149 @@
 
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
-// July 2024: the store's sales run from June 2024, one every 150 seconds.
-const QDate kReportFirst(2024, 7, 1);
-const QDate kReportLast(2024, 7, 31);
+// July 2024 (the store's sales run from June 2024, one every 150 seconds); a small
+// store's first two days.
+QDate reportFirst()
+{
+    return BenchStore::isSmall() ? QDate(2024, 6, 1) : QDate(2024, 7, 1);
+}
+QDate reportLast()
+{
+    return BenchStore::isSmall() ? QDate(2024, 6, 2) : QDate(2024, 7, 31);
+}
 constexpr int kRuns = 3;
 
-void measureSalesReport(DatabaseService &service, const Device &device, const QString &folder)
+// What failed of the run's checks.
+QStringList failures;
+void check(bool holds, const QString &what)
 {
-    std::vector<double> runs;
-    const QString path = folder + QStringLiteral("/bench_sales_report.pdf");
-    const Filter filter = DocumentReports::spanFilter(kReportFirst, kReportLast);
-    const qint64 documents =
-        service.database().scalar(Query::count("sales", filter), filter.args).get<qint64>();
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Bench::Clock::now();
-        DocumentReports::writeSales(service.rows(), device, filter, kReportFirst, kReportLast, std::nullopt, std::nullopt,
-                                    path);
-        runs.push_back(Bench::msSince(start));
+    if (!holds) {
+        failures.append(what);
+        std::fprintf(stderr, "check failed: %s\n", qPrintable(what));
     }
-    QFile::remove(path);
-    Bench::figure(QStringLiteral("sales report of a month (%1 sales): documents, line counts, summary, A4 document")
-                      .arg(documents),
-                  Bench::median(runs), QStringLiteral("ms"));
 }
 
-// The processor time the calling thread has spent.
-qint64 threadCpuNs()
+// The file's pages, or -1 when it cannot be read.
+int pdfPages(const QString &file)
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    QPdfDocument pdf;
+    return pdf.load(file) == QPdfDocument::Error::None ? pdf.pageCount() : -1;
+}
+
+// Prints the floor of `pages` and the ratio of `wholeMs` to it.
+void printFloor(const QString &report, const std::vector<ReportFloor::Page> &pages, double wholeMs)
+{
+    const double floor = ReportFloor::writeMs(pages, PdfDocument::painters(int(pages.size())));
+    Bench::figure(QStringLiteral("%1: floor, the same %2 pages written by QPdfWriter alone").arg(report).arg(pages.size()),
+                  floor, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("%1: whole document to its floor").arg(report), floor > 0 ? wholeMs / floor : 0,
+                  QStringLiteral("x"));
 }
 
 // How the interface thread fared while a report page made its report on the store
-// reader, opened its preview, the preview was scrolled and closed.
+// reader and previewed it.
 struct Stall
 {
-    double previewedMs = -1;    // from the click to the preview's pages known
-    double firstPageMs = -1;    // from the click to the first page rendered (when the view tells)
-    double beforeMs = 0;        // the longest stall before the preview opened
-    double longestMs = 0;       // the longest stall of the whole run
+    double firstPageMs = -1; // from the click to the first page shown
+    double wholeMs = -1;     // from the click to the whole document written
+    double beforeMs = 0;     // the longest step before the first page was shown
+    double longestMs = 0;    // the longest step of the whole run
     // The most processor time the interface thread spent without turning its event loop.
-    double busiestBeforeMs = 0;
     double busiestMs = 0;
     int pages = 0;
+    int filePages = -1;
+    qint64 fileBytes = 0;
 };
 
 // The longest time the interface thread went without turning its event loop (a timer
 // of 1 ms ticks on it), from the click on the page's generate button, while the report
-// is written, its preview opens (in a window of 1366 x 768) and shows its first page;
-// then while the preview is scrolled to its last page, to its middle page, three pages
-// down with the keys, zoomed in and out, half a second each; and while the preview is
-// closed, as the page does when it writes its next report.
+// is written and its preview (in a window of 1366 x 768) shows its first page; while the
+// preview is scrolled to its last page and to its middle page as the rest is written;
+// until the whole is written; then while it is scrolled three pages down with the keys,
+// zoomed in and out, half a second each, and closed, as the page does when it writes its
+// next report.
 template <typename Page> Stall measureStall(Page &page)
 {
     page.resize(1366, 768);
     page.show();
     QCoreApplication::processEvents();
 
+    InterfaceSteps steps;
     QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    // The processor time the interface thread spent, then and in its busiest stall: on a
-    // loaded machine a thread also stands still while others have the processors.
-    qint64 lastCpu = threadCpuNs();
-    qint64 busiest = 0;
-    // The time since the last turn of the event loop counts as a stall, until now.
-    const auto tick = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNs();
-        longest = std::max(longest, now - last);
-        busiest = std::max(busiest, cpu - lastCpu);
-        last = now;
-        lastCpu = cpu;
-    };
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, tick);
     // Runs `step`, then turns the event loop for `ms` or until `until` holds.
     const auto run = [&](const std::function<void()> &step, qint64 ms, const std::function<bool()> &until = {}) {
-        tick();
         if (step)
             step();
-        tick();
         const qint64 end = clock.nsecsElapsed() + ms * 1'000'000;
-        while (clock.nsecsElapsed() < end && !(until && until())) {
+        while (clock.nsecsElapsed() < end && !(until && until()))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            tick();
-        }
+    };
+    const auto view = [&page] {
+        return page.preview() ? qobject_cast<PdfPagesView *>(page.preview()->view()) : nullptr;
     };
     clock.start();
-    ticker.start();
-    last = clock.nsecsElapsed();
-    lastCpu = threadCpuNs();
+    steps.start();
 
     Stall stall;
-    // The report, up to its preview with its pages known (at most five minutes).
-    run([&] { page.create(); }, 300'000, [&] { return page.preview() && page.preview()->documentLoaded(); });
-    if (!page.preview() || !page.preview()->documentLoaded()) {
-        ticker.stop();
-        std::fprintf(stderr, "no preview!\n");
+    // The report, up to its first page shown (at most five minutes).
+    run([&] { page.create(); }, 300'000, [&] { return view() && view()->isPageShown(0); });
+    if (!view() || !view()->isPageShown(0)) {
+        steps.stop();
+        check(false, QStringLiteral("no first page shown"));
         return stall;
     }
-    stall.previewedMs = double(clock.nsecsElapsed()) / 1e6;
-    stall.beforeMs = double(longest) / 1e6;
-    stall.busiestBeforeMs = double(busiest) / 1e6;
+    stall.firstPageMs = double(clock.nsecsElapsed()) / 1e6;
+    stall.beforeMs = steps.longestMs();
     ViewInvoice *preview = page.preview();
+    QScrollBar *bar = view()->verticalScrollBar();
+    const auto written = [&] { return !preview->isWriting(); };
+    run([&] { bar->setValue(bar->maximum()); }, 300, written);
+    run([&] { bar->setValue(bar->maximum() / 2); }, 300, written);
+    run({}, 600'000, written);
+    stall.wholeMs = double(clock.nsecsElapsed()) / 1e6;
     stall.pages = preview->pageCount();
-    auto *view = preview->findChild<QAbstractScrollArea *>(QStringLiteral("pdfView"));
-#if __has_include("widgets/pdf_pages_view.h")
-    auto *pages = qobject_cast<PdfPagesView *>(view);
-    run({}, 5000, [&] { return pages->isPageShown(0); });
-    if (pages->isPageShown(0))
-        stall.firstPageMs = double(clock.nsecsElapsed()) / 1e6;
-#endif
-    run({}, 500);
-    QScrollBar *bar = view->verticalScrollBar();
+    // The file is counted once the watch is over (it goes with the preview).
+    const QString kept = preview->file() + QStringLiteral(".counted");
+    ::link(QFile::encodeName(preview->file()).constData(), QFile::encodeName(kept).constData());
     run([&] { bar->setValue(bar->maximum()); }, 500);
-    run([&] { bar->setValue(bar->maximum() / 2); }, 500);
     for (int i = 0; i < 3; ++i)
         run(
             [&] {
                 QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-                QCoreApplication::sendEvent(view, &down);
+                QCoreApplication::sendEvent(view(), &down);
             },
             170);
     run([&] { preview->toggleZoom(); }, 500);
     run([&] { preview->toggleZoom(); }, 500);
     run([&] { delete page.preview(); }, 500);
-    ticker.stop();
-    stall.longestMs = double(longest) / 1e6;
-    stall.busiestMs = double(busiest) / 1e6;
+    steps.stop();
+    stall.longestMs = steps.longestMs();
+    stall.busiestMs = steps.busiestMs();
+    stall.filePages = pdfPages(kept);
+    stall.fileBytes = QFileInfo(kept).size();
+    QFile::remove(kept);
+    check(stall.pages > 0 && stall.filePages == stall.pages,
+          QStringLiteral("the preview counts %1 pages, its file %2").arg(stall.pages).arg(stall.filePages));
     return stall;
 }
 
 void printStall(const QString &report, const Stall &stall)
 {
-    Bench::figure(QStringLiteral("%1 (%2 pages) previewed after").arg(report).arg(stall.pages), stall.previewedMs,
+    Bench::figure(QStringLiteral("%1: first page shown after the click").arg(report), stall.firstPageMs,
                   QStringLiteral("ms"));
-    if (stall.firstPageMs >= 0)
-        Bench::figure(QStringLiteral("%1: first page shown after").arg(report), stall.firstPageMs, QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("longest interface stall while the %1 is made, before its preview").arg(report),
+    Bench::figure(QStringLiteral("%1 (%2 pages): whole document written after the click").arg(report).arg(stall.pages),
+                  stall.wholeMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("%1: its file").arg(report), double(stall.fileBytes) / 1e6, QStringLiteral("MB"));
+    Bench::figure(QStringLiteral("longest interface step while the %1 is made, before its first page").arg(report),
                   stall.beforeMs, QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("longest interface stall while the %1 is made and previewed%2")
-                      .arg(report, stall.previewedMs < 0 ? QStringLiteral(" (no preview!)") : QString()),
+    Bench::figure(QStringLiteral("longest interface step while the %1 is made, previewed and written").arg(report),
                   stall.longestMs, QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("most processor time of the interface thread between two turns of its event loop while the %1 is "
-                                 "made, before its preview")
-                      .arg(report),
-                  stall.busiestBeforeMs, QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("most processor time of the interface thread between two turns of its event loop while the %1 is "
-                                 "made and previewed")
+    Bench::figure(QStringLiteral("most processor time of the interface thread between two turns of its event loop while the %1 "
+                                 "is made, previewed and written")
                       .arg(report),
                   stall.busiestMs, QStringLiteral("ms"));
 }
@@ -229,37 +233,132 @@ std::pair<QDate, QDate> purchasesSpan(Database &db)
     return {day("SELECT substr(MIN(createdAt), 1, 10) FROM purchases"), day("SELECT substr(MAX(createdAt), 1, 10) FROM purchases")};
 }
 
-// The month's sales report, the purchases report of the whole span and the month's
-// inventory report of every item, each made and previewed through its page.
-void measureStalls(AppProvider &app)
+// The rows of a sales or purchases report, as its table shows them.
+template <typename Document>
+std::vector<QStringList> documentRows(const std::vector<Document> &documents, const QHash<QString, int> &lineCounts)
 {
-    {
-        SalesReportScreen page(app);
-        page.setStart(kReportFirst);
-        page.setEnd(kReportLast);
-        printStall(QStringLiteral("month's sales report"), measureStall(page));
+    std::vector<QStringList> rows;
+    rows.reserve(documents.size());
+    for (const Document &d : documents)
+        rows.push_back({d.invoiceNo, QString::number(lineCounts.value(d.id.value_or(QString()))),
+                        QString::number(d.total - d.tax + d.discount, 'f', 2), QString::number(d.discount, 'f', 2),
+                        QString::number(d.tax, 'f', 2), QString::number(d.total, 'f', 2)});
+    return rows;
+}
+
+template <typename Rows> void printDocumentsFloor(const QString &report, const Rows &documentRowsOf, const Filter &filter,
+                                                  bool sales, const Stall &stall)
+{
+    const auto documents = documentRowsOf.documents(filter);
+    QStringList ids;
+    for (const auto &d : documents)
+        ids.append(d.id.value_or(QString()));
+    printFloor(report,
+               ReportFloor::pagesOf({QStringLiteral("Bench"), sales ? QStringLiteral("Sales") : QStringLiteral("Purchases"),
+                                     QStringLiteral("2024-07-01 - 2024-07-31")},
+                                    {QStringLiteral("Invoice No"), QStringLiteral("QTY"), QStringLiteral("Total Net"),
+                                     QStringLiteral("Discount"), QStringLiteral("Tax"), QStringLiteral("Total Price")},
+                                    documentRows(documents, documentRowsOf.lineCounts(ids)), stall.pages),
+               stall.wholeMs);
+}
+
+// The rows of the inventory report's two tables.
+std::vector<ReportFloor::Page> inventoryFloorPages(const InventoryReportData &data, int pageCount)
+{
+    std::vector<QStringList> rows;
+    for (const CategorySummary &c : data.categorySummaries)
+        rows.push_back({c.bilingualCategoryName, QString::number(c.itemCount), QString::number(c.totalCurrentValue, 'f', 2),
+                        QString::number(c.totalSalesAmount, 'f', 2), QString::number(c.totalPurchaseAmount, 'f', 2)});
+    for (const InventoryItemReport &r : data.itemReports)
+        rows.push_back({r.bilingualItemName, r.bilingualPrimaryUnit, QString::number(r.currentQty, 'f', 1),
+                        QString::number(r.salesCount), QString::number(r.purchasesCount),
+                        QString::number(r.totalSalesPrice, 'f', 2), QString::number(r.totalPurchasePrice, 'f', 2),
+                        QString::number(r.grossMargin, 'f', 1) + QStringLiteral("%")});
+    return ReportFloor::pagesOf({QStringLiteral("Bench"), QStringLiteral("Inventory Report / تقرير المخزون"),
+                                 QStringLiteral("Period / الفترة: 2024-07-01 to 2024-07-31")},
+                                {QStringLiteral("Item Name / اسم الصنف"), QStringLiteral("Unit / الوحدة"),
+                                 QStringLiteral("Current Qty / الكمية الحالية"), QStringLiteral("Sales Count / عدد المبيعات"),
+                                 QStringLiteral("Purchase Count / عدد المشتريات"), QStringLiteral("Sales Amount / مبلغ المبيعات"),
+                                 QStringLiteral("Purchase Amount / مبلغ المشتريات"), QStringLiteral("Margin % / هامش الربح %")},
+                                rows, pageCount);
+}
+
+InventoryReport::Request monthRequest()
+{
+    InventoryReport::Request request;
+    request.first = reportFirst();
+    request.last = reportLast();
+    request.format = QStringLiteral("A4");
+    return request;
+}
+
+// The pages of a short document, read back: each text line a row of its own.
+std::vector<ReportFloor::Page> pagesRead(const QString &file)
+{
+    QPdfDocument pdf;
+    pdf.load(file);
+    std::vector<ReportFloor::Page> pages(size_t(std::max(0, pdf.pageCount())));
+    for (int p = 0; p < pdf.pageCount(); ++p) {
+        pages[size_t(p)].size = pdf.pagePointSize(p);
+        for (const QString &line : pdf.getAllText(p).text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            pages[size_t(p)].rows.push_back({line});
     }
-    {
+    return pages;
+}
+
+// The month's sales report, the purchases report of the whole span and the month's
+// inventory report of every item, each made and previewed through its page, with their
+// floors.
+void measureStalls(AppProvider &app, DatabaseService &service)
+{
+    const QString only = qEnvironmentVariable("BENCH_REPORTS_PAGE");
+    const auto measured = [&only](const char *name) { return only.isEmpty() || only == QLatin1String(name); };
+    if (measured("sales")) {
+        SalesReportScreen page(app);
+        page.setStart(reportFirst());
+        page.setEnd(reportLast());
+        const QString report = QStringLiteral("month's sales report");
+        const Stall stall = measureStall(page);
+        printStall(report, stall);
+        printDocumentsFloor(report, service.rows().sales(), DocumentReports::spanFilter(reportFirst(), reportLast()), true,
+                            stall);
+    }
+    if (measured("purchases")) {
         PurchasesReportScreen page(app);
         const auto [first, last] = purchasesSpan(app.databaseService().database());
         page.setStart(first);
         page.setEnd(last);
-        printStall(QStringLiteral("whole-span purchases report"), measureStall(page));
+        const QString report = QStringLiteral("whole-span purchases report");
+        const Stall stall = measureStall(page);
+        printStall(report, stall);
+        printDocumentsFloor(report, service.rows().purchases(), DocumentReports::spanFilter(first, last), false, stall);
     }
-    {
+    if (measured("inventory")) {
         InventoryReportScreen page(app);
-        page.period()->setStart(kReportFirst);
-        page.period()->setEnd(kReportLast);
-        printStall(QStringLiteral("month's inventory report"), measureStall(page));
+        page.period()->setStart(reportFirst());
+        page.period()->setEnd(reportLast());
+        const QString report = QStringLiteral("month's inventory report");
+        const Stall stall = measureStall(page);
+        printStall(report, stall);
+        const InventoryReportData data = InventoryReport::analyse(service.rows(), monthRequest());
+        check(int(data.itemReports.size()) == BenchStore::items(),
+              QStringLiteral("the inventory report counts %1 items of %2").arg(data.itemReports.size()).arg(BenchStore::items()));
+        printFloor(report, inventoryFloorPages(data, stall.pages), stall.wholeMs);
     }
 }
 
 // One customer's month: vouchers for the customer across the store's year, about 200 of
-// them in the month, added inside a savepoint that is rolled back afterwards.
-void measureAccountStatement(DatabaseService &service, const Device &device, const QString &folder)
+// them in the month, added inside a savepoint that is rolled back afterwards; and the
+// summary of a shift of the month's first day.
+void measureStatementAndShift(DatabaseService &service, const Device &device, const QString &folder)
 {
     Database &db = service.database();
-    const QString customerId = QStringLiteral("acc-1250001");
+    const Account *found = service.accountByNo(QStringLiteral("1250001"));
+    if (!found) {
+        check(false, QStringLiteral("the store has no customer 1250001"));
+        return;
+    }
+    const QString customer = *found->id;
     const QString salesId = *service.accountByNo(QStringLiteral("421"))->id;
     const QString cashId = *service.accountByNo(QStringLiteral("12101"))->id;
     db.execute("SAVEPOINT bench_reports_statement");
@@ -276,51 +375,72 @@ void measureAccountStatement(DatabaseService &service, const Device &device, con
             const std::string id = "bench-statement-" + std::to_string(i);
             insert.bind(1, std::string_view(id))
                 .bind(2, std::string_view(id))
-                .bind(3, std::string_view((sale ? salesId : customerId).toStdString()))
-                .bind(4, std::string_view((sale ? customerId : cashId).toStdString()))
+                .bind(3, std::string_view((sale ? salesId : customer).toStdString()))
+                .bind(4, std::string_view((sale ? customer : cashId).toStdString()))
                 .bind(5, sale ? 115.0 : 200.0)
                 .bind(6, std::string_view(when))
                 .bind(7, std::string_view(when));
             insert.run();
-            if (at.date() >= kReportFirst && at.date() <= kReportLast)
+            if (at.date() >= reportFirst() && at.date() <= reportLast())
                 ++inMonth;
         }
     }
-    Account customer = *service.accountByNo(QStringLiteral("1250001"));
+    const Account account = *found;
     const QString path = folder + QStringLiteral("/bench_statement.pdf");
     std::vector<double> runs, rowsOnly;
     for (int i = 0; i < 5; ++i) {
         auto start = Bench::Clock::now();
-        const StatementUtils statement = AccountStatementReport::build(StoreRows(db), customer, kReportFirst, kReportLast);
+        const StatementUtils statement = AccountStatementReport::build(StoreRows(db), account, reportFirst(), reportLast());
         rowsOnly.push_back(Bench::msSince(start));
-        if (statement.segments.size() != inMonth)
-            std::fprintf(stderr, "statement rows: %d, expected %d\n", int(statement.segments.size()), inMonth);
+        check(statement.segments.size() == inMonth,
+              QStringLiteral("statement rows: %1, expected %2").arg(statement.segments.size()).arg(inMonth));
         start = Bench::Clock::now();
-        AccountStatementReport::write(StoreRows(db), device, customer, kReportFirst, kReportLast, QStringLiteral("Admin"), path);
+        AccountStatementReport::write(StoreRows(db), device, account, reportFirst(), reportLast(), QStringLiteral("Admin"),
+                                      path);
         runs.push_back(Bench::msSince(start));
     }
     db.execute("ROLLBACK TO bench_reports_statement");
     db.execute("RELEASE bench_reports_statement");
+    const QString report = QStringLiteral("account statement of a month (%1 vouchers)").arg(inMonth);
+    Bench::figure(report + QStringLiteral(": balance brought forward and rows"), Bench::median(rowsOnly), QStringLiteral("ms"));
+    Bench::figure(report + QStringLiteral(": first page and whole A4 document"), Bench::median(runs), QStringLiteral("ms"));
+    const auto statementPages = pagesRead(path);
+    check(!statementPages.empty(), QStringLiteral("the statement has no pages"));
+    printFloor(report, statementPages, Bench::median(runs));
     QFile::remove(path);
-    Bench::figure(QStringLiteral("account statement of a month (%1 vouchers): balance brought forward and rows").arg(inMonth),
-                  Bench::median(rowsOnly), QStringLiteral("ms"));
-    Bench::figure(QStringLiteral("account statement of a month (%1 vouchers) with its A4 document").arg(inMonth),
-                  Bench::median(runs), QStringLiteral("ms"));
+
+    // The shift of the first day, from its opening to its closing.
+    Session shift;
+    shift.id = QStringLiteral("bench-shift");
+    shift.user = QStringLiteral("u1");
+    shift.userName = QStringLiteral("Admin");
+    shift.started = QDateTime(reportFirst(), QTime(0, 0));
+    shift.finished = QDateTime(reportFirst(), QTime(23, 59, 59));
+    const QString shiftPath = folder + QStringLiteral("/bench_shift.pdf");
+    runs.clear();
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Bench::Clock::now();
+        ShiftReport::write(StoreRows(db), QByteArray(), device, shift, shiftPath);
+        runs.push_back(Bench::msSince(start));
+    }
+    const QString shiftReport = QStringLiteral("shift summary of a day");
+    Bench::figure(shiftReport + QStringLiteral(": first page and whole 80 mm document"), Bench::median(runs),
+                  QStringLiteral("ms"));
+    const auto shiftPages = pagesRead(shiftPath);
+    check(shiftPages.size() == 1, QStringLiteral("the shift summary has %1 pages").arg(shiftPages.size()));
+    printFloor(shiftReport, shiftPages, Bench::median(runs));
+    QFile::remove(shiftPath);
 }
 
 // Every item's figures over the month, as the inventory page reads and analyses them
 // on the store reader's thread, without the document.
 InventoryReportData measureInventoryAnalysis(DatabaseService &service)
 {
-    InventoryReport::Request request;
-    request.first = kReportFirst;
-    request.last = kReportLast;
-    request.format = QStringLiteral("A4");
     std::vector<double> runs;
     InventoryReportData data;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        data = InventoryReport::analyse(service.rows(), request);
+        data = InventoryReport::analyse(service.rows(), monthRequest());
         runs.push_back(Bench::msSince(start));
     }
     int sales = 0;
@@ -351,49 +471,19 @@ void measureInventoryDocument(const InventoryReportData &month, const Device &de
                   QStringLiteral("ms"));
 }
 
-// The purchases report of every purchase in the store, from the first purchase's day
-// to the last one's, with its A4 document.
-double measurePurchasesReport(DatabaseService &service, const Device &device, const QString &folder)
-{
-    Database &db = service.database();
-    const QDate first = QDate::fromString(qs(db.scalar("SELECT substr(MIN(createdAt), 1, 10) FROM purchases").get<std::string>()),
-                                          Qt::ISODate);
-    const QDate last = QDate::fromString(qs(db.scalar("SELECT substr(MAX(createdAt), 1, 10) FROM purchases").get<std::string>()),
-                                         Qt::ISODate);
-    const Filter filter = DocumentReports::spanFilter(first, last);
-    const qint64 documents = db.scalar(Query::count("purchases", filter), filter.args).get<qint64>();
-    const QString path = folder + QStringLiteral("/bench_purchases_report.pdf");
-    std::vector<double> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = Bench::Clock::now();
-        DocumentReports::writePurchases(StoreRows(db), device, filter, first, last, std::nullopt, std::nullopt, path);
-        runs.push_back(Bench::msSince(start));
-    }
-    QFile::remove(path);
-    Bench::figure(QStringLiteral("purchases report of the whole span (%1 purchases): documents, line counts, summary, A4 document")
-                      .arg(documents),
-                  Bench::median(runs), QStringLiteral("ms"));
-    return Bench::median(runs);
-}
-
 // The inventory report of every item over the month with its A4 document, as the
-// inventory page's job makes it.
+// inventory page's job makes it, without a page.
 double measureInventoryReport(DatabaseService &service, const Device &device, const QString &folder)
 {
-    InventoryReport::Request request;
-    request.first = kReportFirst;
-    request.last = kReportLast;
-    request.format = QStringLiteral("A4");
     const QString path = folder + QStringLiteral("/bench_inventory_month.pdf");
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Bench::Clock::now();
-        const InventoryReportData data = InventoryReport::analyse(service.rows(), request);
-        InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), path);
+        InventoryReport::write(service.rows(), device, monthRequest(), QStringLiteral("Admin"), path);
         runs.push_back(Bench::msSince(start));
     }
     QFile::remove(path);
-    Bench::figure(QStringLiteral("inventory report of %1 items over a month with its A4 document").arg(BenchStore::kItems),
+    Bench::figure(QStringLiteral("inventory report of %1 items over a month with its A4 document").arg(BenchStore::items()),
                   Bench::median(runs), QStringLiteral("ms"));
     return Bench::median(runs);
 }
@@ -434,7 +524,7 @@ double longestCancel(AppProvider &app, const ReportJob::Writer &writer, double f
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         longest = std::max(longest, Bench::msSince(cancelled));
         for (const QString &left : leftFiles()) {
-            std::fprintf(stderr, "a cancelled job left its file\n");
+            check(false, QStringLiteral("a cancelled job left its file"));
             QFile::remove(QDir(folder).filePath(left));
         }
     }
@@ -444,29 +534,26 @@ double longestCancel(AppProvider &app, const ReportJob::Writer &writer, double f
 }
 
 void measureCancel(AppProvider &app, DatabaseService &service, const Device &device, const QString &folder,
-                   double purchasesMs, double inventoryMs)
+                   double inventoryMs)
 {
-    Database &db = service.database();
-    const QDate first = QDate::fromString(qs(db.scalar("SELECT substr(MIN(createdAt), 1, 10) FROM purchases").get<std::string>()),
-                                          Qt::ISODate);
-    const QDate last = QDate::fromString(qs(db.scalar("SELECT substr(MAX(createdAt), 1, 10) FROM purchases").get<std::string>()),
-                                         Qt::ISODate);
+    const auto [first, last] = purchasesSpan(service.database());
+    const auto start = Bench::Clock::now();
+    DocumentReports::writePurchases(service.rows(), device, DocumentReports::spanFilter(first, last), first, last,
+                                    std::nullopt, std::nullopt, folder + QStringLiteral("/bench_purchases.pdf"));
+    const double purchasesMs = Bench::msSince(start);
+    QFile::remove(folder + QStringLiteral("/bench_purchases.pdf"));
     const double purchases = longestCancel(
         app,
-        [device, first, last](const StoreRows &rows, const QString &file, JobToken &job) {
+        [device, first, last](const StoreRows &rows, const QString &file, JobToken &job, PdfParts &parts) {
             return DocumentReports::writePurchases(rows, device, DocumentReports::spanFilter(first, last), first, last,
-                                                   std::nullopt, std::nullopt, file, &job);
+                                                   std::nullopt, std::nullopt, file, &job, &parts);
         },
         purchasesMs, folder);
-    InventoryReport::Request request;
-    request.first = kReportFirst;
-    request.last = kReportLast;
-    request.format = QStringLiteral("A4");
+    const InventoryReport::Request request = monthRequest();
     const double inventory = longestCancel(
         app,
-        [device, request](const StoreRows &rows, const QString &file, JobToken &job) {
-            const InventoryReportData data = InventoryReport::analyse(rows, request, &job);
-            return InventoryPdfGenerator::generate(device, request.format, data, QStringLiteral("Admin"), file, &job);
+        [device, request](const StoreRows &rows, const QString &file, JobToken &job, PdfParts &parts) {
+            return InventoryReport::write(rows, device, request, QStringLiteral("Admin"), file, &job, &parts);
         },
         inventoryMs, folder);
     Bench::figure(QStringLiteral("longest time a cancelled purchases report of the whole span goes on"), purchases,
@@ -482,9 +569,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     DateTimes::cacheLocalTimeZone();
-    QApplication application(argc, argv);
+    // BENCH_EVENTS=1 names the interface thread's long events.
+    TimedApplication application(argc, argv);
     try {
         QTemporaryDir tmp;
+        if (qEnvironmentVariableIsSet("BENCH_REPORTS_SMALL"))
+            BenchStore::useSmall();
         QString path = qEnvironmentVariable("BENCH_REPORTS_DB");
         if (argc == 2)
             path = QString::fromLocal8Bit(argv[1]);
@@ -519,19 +609,23 @@ int main(int argc, char **argv)
             measureInventoryReport(*service, device, tmp.path());
             return 0;
         }
-        if (!qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_STALLS"))
-            measureSalesReport(*service, device, tmp.path());
-        measureStalls(app);
-        if (qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_STALLS"))
-            return 0;
-        measureAccountStatement(*service, device, tmp.path());
-        const InventoryReportData month = measureInventoryAnalysis(*service);
-        measureInventoryDocument(month, device, tmp.path());
-        const double purchasesMs = measurePurchasesReport(*service, device, tmp.path());
-        const double inventoryMs = measureInventoryReport(*service, device, tmp.path());
-        measureCancel(app, *service, device, tmp.path(), purchasesMs, inventoryMs);
+        measureStalls(app, *service);
+        if (!qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_STALLS")) {
+            measureStatementAndShift(*service, device, tmp.path());
+            const InventoryReportData month = measureInventoryAnalysis(*service);
+            measureInventoryDocument(month, device, tmp.path());
+            const double inventoryMs = measureInventoryReport(*service, device, tmp.path());
+            measureCancel(app, *service, device, tmp.path(), inventoryMs);
+        }
+        // Every preview and print file went.
+        check(QDir(tmp.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty(),
+              QStringLiteral("a document file was left behind"));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_reports: %s\n", e.what());
+        return 1;
+    }
+    if (!failures.isEmpty()) {
+        std::fprintf(stderr, "bench_reports: %lld checks failed\n", static_cast<long long>(failures.size()));
         return 1;
     }
     return 0;

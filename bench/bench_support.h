@@ -84,6 +84,16 @@ constexpr int kLinesPerSale = 5;
 constexpr double kLinePrice = 10, kLineTax = 1.5;
 constexpr double kSaleTotal = kLinesPerSale * (kLinePrice + kLineTax);
 
+// From now on the stores are built small (a hundredth of the items, documents and
+// accounts, at least 100 accounts), for a quick run that checks itself; the counts
+// below are those of the stores built.
+void useSmall();
+bool isSmall();
+int items();
+int accounts();
+int pastSales();
+int pastPurchases();
+
 // The store's first user (the seeded administrator), with or without the right to
 // sell more than the stock holds.
 User cashier(Database &db, bool sellIntoMinus);

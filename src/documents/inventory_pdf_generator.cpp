@@ -210,7 +210,8 @@ DocNodePtr invTableRow(const std::vector<double> &weights, const QStringList &ce
 const std::vector<double> kInvCategoryWeights = {3, 1, 2, 2, 2};
 const std::vector<double> kInvItemWeights = {3, 1, 1.5, 1.5, 1.5, 1.5, 1.5, 1};
 
-QByteArray invA4(const Device &device, const InventoryReportData &data, const QString &userName, JobToken *job)
+QByteArray invA4(const Device &device, const InventoryReportData &data, const QString &userName, JobToken *job,
+                 PdfParts *parts)
 {
     const double width = PdfDocument::a4Width - 2 * kInvA4Margin;
     const double headerHeight = invA4Header(device, data)->measure(width).height();
@@ -267,6 +268,7 @@ QByteArray invA4(const Device &device, const InventoryReportData &data, const QS
         });
 
     PdfDocument document(QStringLiteral("Inventory Report"), job);
+    document.publishTo(parts);
     plan.paint(
         document, DocPageFormat::a4(all(kInvA4Margin)),
         [&device, &data, &userName](DocNodePtr body, int page) {
@@ -378,15 +380,23 @@ QString InventoryPdfGenerator::fileName(const QString &format)
 }
 
 QByteArray InventoryPdfGenerator::render(const Device &device, const QString &format, const InventoryReportData &data,
-                                         const QString &userName, JobToken *job)
+                                         const QString &userName, JobToken *job, PdfParts *parts)
 {
-    return isA4(format) ? invA4(device, data, userName, job) : invRoll(device, data, userName, job);
+    if (isA4(format))
+        return invA4(device, data, userName, job, parts);
+    // One roll page: published whole.
+    QByteArray roll = invRoll(device, data, userName, job);
+    if (parts) {
+        parts->setPageCount(1);
+        parts->add({roll, 0, 1});
+    }
+    return roll;
 }
 
 QString InventoryPdfGenerator::generate(const Device &device, const QString &format, const InventoryReportData &data,
-                                        const QString &userName, const QString &path, JobToken *job)
+                                        const QString &userName, const QString &path, JobToken *job, PdfParts *parts)
 {
-    const QByteArray bytes = render(device, format, data, userName, job);
+    const QByteArray bytes = render(device, format, data, userName, job, parts);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw DocumentError("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());

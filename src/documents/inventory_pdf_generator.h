@@ -6,6 +6,7 @@
 #include <QString>
 
 class JobToken;
+class PdfParts;
 struct Device;
 
 // The inventory report document: A4 pages (header and footer on every page, the
@@ -25,13 +26,14 @@ bool isA4(const QString &format);
 QString fileName(const QString &format);
 
 // The document's PDF bytes. Throws DocumentError. With a job, the items table is its
-// "lines" stage, and each line and page checks it first.
+// "lines" stage, and each line and page checks it first. Published to `parts`, the A4
+// document's first page goes there as soon as it is painted, and each later run of pages.
 QByteArray render(const Device &device, const QString &format, const InventoryReportData &data,
-                  const QString &userName, JobToken *job = nullptr);
+                  const QString &userName, JobToken *job = nullptr, PdfParts *parts = nullptr);
 
 // Writes the document to `path` (replacing a file there) and answers the path.
 // Throws DocumentError.
 QString generate(const Device &device, const QString &format, const InventoryReportData &data,
-                 const QString &userName, const QString &path, JobToken *job = nullptr);
+                 const QString &userName, const QString &path, JobToken *job = nullptr, PdfParts *parts = nullptr);
 
 } // namespace InventoryPdfGenerator

@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class JobToken;
+class PdfParts;
 class PurchasesUtils;
 class QDateTime;
 class SalesUtils;
@@ -49,6 +51,17 @@ public:
     static QString createPurchasesReport(const Device &device, const QDateTime &start, const QDateTime &end,
                                          const PurchasesUtils &report, const QString &outputPath = QString(),
                                          JobToken *job = nullptr);
+    static constexpr int kReportDocumentsPerPage = 11;
+    // The same written while its documents are read, published to `parts`: the first
+    // page from `first` (the report's first documents, as many as a page holds) and the
+    // number of all of them, `count`, at once; every other page once `all` has read them
+    // all (the first ones again, in the same order, or the report fails).
+    static QString createSalesReport(const Device &device, const QDateTime &start, const QDateTime &end, int count,
+                                     const SalesUtils &first, const std::function<SalesUtils()> &all,
+                                     const QString &outputPath, JobToken *job, PdfParts *parts);
+    static QString createPurchasesReport(const Device &device, const QDateTime &start, const QDateTime &end, int count,
+                                         const PurchasesUtils &first, const std::function<PurchasesUtils()> &all,
+                                         const QString &outputPath, JobToken *job, PdfParts *parts);
 
     // A totals row: the amount with " ر.س" in the left cell, the label in the right
     // one, size 12 bold, 5 points of inner space, framed by a 0.5-point line.

@@ -15,6 +15,7 @@
 #include "documents/summaries/sales_utils.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 
 using namespace A4Sheet;
@@ -23,7 +24,7 @@ namespace {
 
 using namespace Doc;
 
-constexpr int kDocumentsPerPage = 11;
+constexpr int kDocumentsPerPage = InvoiceA4::kReportDocumentsPerPage;
 
 // What a row shows of a sale or a purchase.
 struct ReportLine
@@ -77,30 +78,85 @@ DocNodePtr reportTable(const Texts &t, const QList<ReportLine> &lines, int first
     return table;
 }
 
-QString writeReport(const Device &device, const QDateTime &start, const QDateTime &end, const QList<ReportLine> &lines,
-                    const std::optional<User> &user, const std::optional<Account> &account, bool sales,
-                    const QString &outputPath, JobToken *job)
+// What the report's pages name besides the documents.
+struct ReportHead
+{
+    QDateTime start;
+    QDateTime end;
+    std::optional<User> user;
+    std::optional<Account> account;
+    bool sales = true;
+};
+
+// Page p of `pageCount`, of the lines from `first` on (the page's own first).
+DocNodePtr reportPage(const Device &device, const ReportHead &head, const QList<ReportLine> &lines, int first,
+                      int count, int p, int pageCount)
+{
+    // The language is read again for every page.
+    const Texts t{Language::isArabic()};
+    std::vector<std::pair<DocNodePtr, DocNodePtr>> rows;
+    rows.emplace_back(labelValue(t, t.pick("Page", "الصفحه"), DocFormat::ltr(pageText(p + 1, pageCount))),
+                      head.user ? labelValue(t, t.pick("User", "المستخدم"), head.user->name) : nullptr);
+    rows.emplace_back(title(t, head.sales ? t.pick("Sales", "مبيعات") : t.pick("Purchases", "مشتريات")),
+                      period(t, head.start, head.end));
+    if (head.account)
+        rows.emplace_back(labelValue(t, t.pick("Account No", "رقم الحساب"), head.account->accountNo),
+                          labelValue(t, t.pick("Account", "الحساب"), head.account->name));
+    return A4Sheet::page(t, device.shopName, headerBox(t, std::move(rows)), reportTable(t, lines, first, count));
+}
+
+// The report of `count` documents. Published to `parts`, its first page is written from
+// `firstLines` (the first documents, as many as a page holds) before `allLines` reads
+// them all; otherwise every page is written from `allLines`. When the documents read
+// whole are not those counted (a row the reader leaves out), or do not begin with the
+// first page's, the whole is written again from them, its first page published anew.
+QString writeReport(const Device &device, const ReportHead &head, int count, const QList<ReportLine> &firstLines,
+                    const std::function<QList<ReportLine>()> &allLines, const QString &outputPath, JobToken *job,
+                    PdfParts *parts)
 {
     const QString path = outputPath.isEmpty() ? AppPaths::supportFile(QStringLiteral("sheet_1.pdf")) : outputPath;
+    const QString name = head.sales ? QStringLiteral("Sales report") : QStringLiteral("Purchases report");
+    const DocPageFormat format = DocPageFormat::a4(all(margin));
+    std::optional<PdfDocument> document;
+    document.emplace(name, job);
+    if (parts) {
+        const auto pages = groups(count, kDocumentsPerPage);
+        document->publishTo(parts);
+        document->expectPages(int(pages.size()));
+        document->addPages(format, 1, [&](int) {
+            // A row the reader left out may leave the first page short of its count.
+            return reportPage(device, head, firstLines, 0, std::min(pages.front().second, int(firstLines.size())), 0,
+                              int(pages.size()));
+        });
+    }
+    const QList<ReportLine> lines = allLines();
+    bool same = lines.size() == count;
+    for (qsizetype i = 0; same && i < firstLines.size(); ++i)
+        same = i < lines.size() && lines.at(i).invoiceNo == firstLines.at(i).invoiceNo;
+    if (!same) {
+        document.emplace(name, job);
+        document->publishTo(parts);
+    }
     const auto pages = groups(int(lines.size()), kDocumentsPerPage);
-    PdfDocument document(sales ? QStringLiteral("Sales report") : QStringLiteral("Purchases report"), job);
+    const int from = document->pageCount();
+    document->expectPages(int(pages.size()));
     // Each page is made of its own nodes, from values that stay as they are meanwhile.
-    document.addPages(DocPageFormat::a4(all(margin)), int(pages.size()), [&](int p) {
-        // The language is read again for every page.
-        const Texts t{Language::isArabic()};
-        std::vector<std::pair<DocNodePtr, DocNodePtr>> rows;
-        rows.emplace_back(labelValue(t, t.pick("Page", "الصفحه"), DocFormat::ltr(pageText(p + 1, int(pages.size())))),
-                          user ? labelValue(t, t.pick("User", "المستخدم"), user->name) : nullptr);
-        rows.emplace_back(title(t, sales ? t.pick("Sales", "مبيعات") : t.pick("Purchases", "مشتريات")),
-                          period(t, start, end));
-        if (account)
-            rows.emplace_back(labelValue(t, t.pick("Account No", "رقم الحساب"), account->accountNo),
-                              labelValue(t, t.pick("Account", "الحساب"), account->name));
-        return A4Sheet::page(t, device.shopName, headerBox(t, std::move(rows)),
-                             reportTable(t, lines, pages[size_t(p)].first, pages[size_t(p)].second));
+    document->addPages(format, int(pages.size()) - from, [&](int p) {
+        const auto [first, size] = pages[size_t(p + from)];
+        return reportPage(device, head, lines, first, size, p + from, int(pages.size()));
     });
-    document.write(path);
+    document->write(path);
     return path;
+}
+
+template <typename Utils> ReportHead headOf(const QDateTime &start, const QDateTime &end, const Utils &report, bool sales)
+{
+    return {start, end, report.data.user, report.data.account, sales};
+}
+
+template <typename Utils> QList<ReportLine> reportLines(const Utils &report)
+{
+    return linesOf(report.data.documents, report.data.lineCounts);
 }
 
 } // namespace
@@ -108,13 +164,31 @@ QString writeReport(const Device &device, const QDateTime &start, const QDateTim
 QString InvoiceA4::createSalesReport(const Device &device, const QDateTime &start, const QDateTime &end,
                                      const SalesUtils &report, const QString &outputPath, JobToken *job)
 {
-    return writeReport(device, start, end, linesOf(report.data.documents, report.data.lineCounts), report.data.user, report.data.account,
-                       true, outputPath, job);
+    const QList<ReportLine> lines = reportLines(report);
+    return writeReport(device, headOf(start, end, report, true), int(lines.size()), {}, [&lines] { return lines; },
+                       outputPath, job, nullptr);
 }
 
 QString InvoiceA4::createPurchasesReport(const Device &device, const QDateTime &start, const QDateTime &end,
                                          const PurchasesUtils &report, const QString &outputPath, JobToken *job)
 {
-    return writeReport(device, start, end, linesOf(report.data.documents, report.data.lineCounts), report.data.user, report.data.account,
-                       false, outputPath, job);
+    const QList<ReportLine> lines = reportLines(report);
+    return writeReport(device, headOf(start, end, report, false), int(lines.size()), {}, [&lines] { return lines; },
+                       outputPath, job, nullptr);
+}
+
+QString InvoiceA4::createSalesReport(const Device &device, const QDateTime &start, const QDateTime &end, int count,
+                                     const SalesUtils &first, const std::function<SalesUtils()> &all,
+                                     const QString &outputPath, JobToken *job, PdfParts *parts)
+{
+    return writeReport(device, headOf(start, end, first, true), count, reportLines(first),
+                       [&all] { return reportLines(all()); }, outputPath, job, parts);
+}
+
+QString InvoiceA4::createPurchasesReport(const Device &device, const QDateTime &start, const QDateTime &end, int count,
+                                         const PurchasesUtils &first, const std::function<PurchasesUtils()> &all,
+                                         const QString &outputPath, JobToken *job, PdfParts *parts)
+{
+    return writeReport(device, headOf(start, end, first, false), count, reportLines(first),
+                       [&all] { return reportLines(all()); }, outputPath, job, parts);
 }

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cmath>
 #include <thread>
 
@@ -79,17 +80,34 @@ int PdfDocument::painters(int pages)
 {
     if (pages < kPagesPerPainter * 2)
         return 1;
-    const int cores = std::max(1, QThread::idealThreadCount() - 1);
-    return std::clamp(pages / kPagesPerPainter, 1, std::min(cores, kMostPainters));
+    const int cores = std::max(1, QThread::idealThreadCount());
+    return std::clamp(pages / kPagesPerPainter, 1, cores);
+}
+
+void PdfDocument::publishTo(PdfParts *parts)
+{
+    m_published = parts;
+}
+
+void PdfDocument::expectPages(int pages)
+{
+    m_expected = pages;
+    if (m_published)
+        m_published->setPageCount(pages);
 }
 
 void PdfDocument::addPages(const DocPageFormat &format, int count, const std::function<DocNodePtr(int)> &make)
 {
     if (m_finished)
         throw DocumentError("A page was added to a finished document");
-    Job::begin(m_job, JobToken::Stage::Pages, count);
+    if (m_expected >= pageCount() + count) {
+        Job::begin(m_job, JobToken::Stage::Pages, m_expected);
+        Job::advance(m_job, pageCount());
+    } else {
+        Job::begin(m_job, JobToken::Stage::Pages, count);
+    }
     const int threads = painters(count);
-    if (threads == 1) {
+    if (!m_published && threads == 1) {
         for (int i = 0; i < count; ++i) {
             paintPage(format, make(i));
             Job::advance(m_job);
@@ -97,52 +115,92 @@ void PdfDocument::addPages(const DocPageFormat &format, int count, const std::fu
         return;
     }
 
-    // Each painter makes, lays out and paints a run of pages into a file of its own on a
-    // thread of its own, with its own fonts; the files are joined in page order.
     closePart();
-    struct Run
-    {
-        int first = 0;
-        int count = 0;
-        QByteArray pdf;
-        std::vector<double> heights;
-        std::exception_ptr error;
-    };
-    std::vector<Run> runs(static_cast<size_t>(threads));
+    const int base = pageCount();
+    int from = 0;
+    std::vector<std::pair<int, int>> runs;
+    if (!m_published) {
+        for (int t = 0; t < threads; ++t) {
+            const int first = int(qint64(count) * t / threads);
+            runs.emplace_back(first, int(qint64(count) * (t + 1) / threads) - first);
+        }
+    } else {
+        // The document's first page on its own, at once; then runs that grow.
+        if (count > 0 && pageCount() == 0) {
+            Job::check(m_job);
+            paintPage(format, make(0));
+            Job::advance(m_job);
+            closePart();
+            from = 1;
+        }
+        // Each run at most a painter's share of what is left, so that they end together.
+        for (int first = from, size = 4; first < count; size = std::min(size * 2, kLongestRun)) {
+            const int share = std::max(4, (count - first) / threads);
+            const int run = std::min({size, share, count - first});
+            runs.emplace_back(first, run);
+            first += run;
+        }
+    }
+    paintRuns(format, base, runs, threads, make);
+}
+
+void PdfDocument::paintRuns(const DocPageFormat &format, int base, const std::vector<std::pair<int, int>> &runs,
+                            int threads, const std::function<DocNodePtr(int)> &make)
+{
+    // Each painter makes, lays out and paints the next run of pages into a file of its
+    // own on a thread of its own, with its own fonts; the files are joined in page order.
+    int count = 0;
+    for (const auto &[first, size] : runs)
+        count = std::max(count, first + size);
+    m_heights.resize(std::max(m_heights.size(), size_t(base + count)), 0);
+    std::mutex mutex;
+    size_t next = 0;
+    std::exception_ptr error;
     std::atomic_bool failed{false};
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        Run &run = runs[size_t(t)];
-        run.first = int(qint64(count) * t / threads);
-        run.count = int(qint64(count) * (t + 1) / threads) - run.first;
-        workers.emplace_back([this, &run, &format, &make, &failed] {
+    const auto paint = [&] {
+        for (;;) {
+            size_t run = 0;
+            {
+                std::lock_guard lock(mutex);
+                if (failed || next == runs.size())
+                    return;
+                run = next++;
+            }
+            const auto [first, size] = runs[run];
             try {
                 PdfDocument part(m_title);
-                for (int i = run.first; i < run.first + run.count && !failed; ++i) {
+                for (int i = first; i < first + size && !failed; ++i) {
                     Job::check(m_job);
                     part.addPage(format, make(i));
                     Job::advance(m_job);
                 }
-                run.pdf = part.render();
-                run.heights = part.m_heights;
+                if (failed)
+                    return;
+                PdfJoin::Part done{part.render(), {}};
+                std::lock_guard lock(mutex);
+                for (int i = 0; i < size; ++i) {
+                    done.pagePlaces.push_back(base + first + i);
+                    m_heights[size_t(base + first + i)] = part.m_heights[size_t(i)];
+                }
+                if (m_published)
+                    m_published->add({done.pdf, base + first, size});
+                m_parts.push_back(std::move(done));
             } catch (...) {
-                run.error = std::current_exception();
+                std::lock_guard lock(mutex);
+                if (!error)
+                    error = std::current_exception();
                 failed = true;
+                return;
             }
-        });
-    }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < std::min<int>(threads, int(runs.size())); ++t)
+        workers.emplace_back(paint);
     for (std::thread &worker : workers)
         worker.join();
-    for (const Run &run : runs)
-        if (run.error)
-            std::rethrow_exception(run.error);
-    for (Run &run : runs) {
-        PdfJoin::Part part{std::move(run.pdf), {}};
-        for (int i = 0; i < run.count; ++i)
-            part.pagePlaces.push_back(pageCount() + i);
-        m_heights.insert(m_heights.end(), run.heights.begin(), run.heights.end());
-        m_parts.push_back(std::move(part));
-    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void PdfDocument::closePart()
@@ -153,6 +211,8 @@ void PdfDocument::closePart()
     PdfJoin::Part part{m_writer->buffer.data(), {}};
     for (int i = 0; i < m_writerPages; ++i)
         part.pagePlaces.push_back(pageCount() - m_writerPages + i);
+    if (m_published)
+        m_published->add({part.pdf, pageCount() - m_writerPages, m_writerPages});
     m_parts.push_back(std::move(part));
     m_writer.reset();
     m_writerPages = 0;

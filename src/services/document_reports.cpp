@@ -46,32 +46,65 @@ Filter spanFilter(const QDate &first, const QDate &last, const QString &userId, 
     return Filter(clause, args);
 }
 
-QString writeSales(const StoreRows &rows, const Device &device, const Filter &filter, const QDate &first,
-                   const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
-                   const QString &path, JobToken *job)
+namespace {
+
+// The report of the documents the filter picks: read whole and then written, or, published
+// to `parts`, its first page written from the first documents before the rest are read.
+template <typename Document, typename Line, typename Utils, typename Create, typename CreatePublished>
+QString writeReport(const DocumentRows<Document, Line> &rows, const Filter &filter, const std::optional<User> &user,
+                    const std::optional<Account> &account, JobToken *job, PdfParts *parts, const Create &create,
+                    const CreatePublished &createPublished)
 {
     Job::begin(job, JobToken::Stage::Reading);
-    const SaleRows sales = rows.sales();
-    const auto documents = sales.documents(filter);
-    Job::check(job);
-    SalesUtils summary;
-    summary.generateData(QList<Sell>(documents.begin(), documents.end()), account, user);
-    summary.data.lineCounts = sales.lineCounts(documentIds(documents));
-    return InvoiceA4::createSalesReport(device, dayStart(first), dayStart(last), summary, path, job);
+    const auto summaryOf = [&](const std::vector<Document> &documents) {
+        Utils summary;
+        summary.generateData(QList<Document>(documents.begin(), documents.end()), account, user);
+        summary.data.lineCounts = rows.lineCounts(documentIds(documents));
+        return summary;
+    };
+    const auto all = [&] {
+        const std::vector<Document> documents = rows.documents(filter);
+        Job::check(job);
+        return summaryOf(documents);
+    };
+    if (!parts)
+        return create(all());
+    ListOptions firstPage;
+    firstPage.limit = InvoiceA4::kReportDocumentsPerPage;
+    const int count = rows.count(filter);
+    return createPublished(count, summaryOf(rows.documents(filter, firstPage)), std::function<Utils()>(all));
+}
+
+} // namespace
+
+QString writeSales(const StoreRows &rows, const Device &device, const Filter &filter, const QDate &first,
+                   const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
+                   const QString &path, JobToken *job, PdfParts *parts)
+{
+    return writeReport<Sell, SellItem, SalesUtils>(
+        rows.sales(), filter, user, account, job, parts,
+        [&](const SalesUtils &report) {
+            return InvoiceA4::createSalesReport(device, dayStart(first), dayStart(last), report, path, job);
+        },
+        [&](int count, const SalesUtils &firstPage, const std::function<SalesUtils()> &all) {
+            return InvoiceA4::createSalesReport(device, dayStart(first), dayStart(last), count, firstPage, all, path, job,
+                                                parts);
+        });
 }
 
 QString writePurchases(const StoreRows &rows, const Device &device, const Filter &filter,
                        const QDate &first, const QDate &last, const std::optional<User> &user,
-                       const std::optional<Account> &account, const QString &path, JobToken *job)
+                       const std::optional<Account> &account, const QString &path, JobToken *job, PdfParts *parts)
 {
-    Job::begin(job, JobToken::Stage::Reading);
-    const PurchaseRows purchases = rows.purchases();
-    const auto documents = purchases.documents(filter);
-    Job::check(job);
-    PurchasesUtils summary;
-    summary.generateData(QList<Buy>(documents.begin(), documents.end()), account, user);
-    summary.data.lineCounts = purchases.lineCounts(documentIds(documents));
-    return InvoiceA4::createPurchasesReport(device, dayStart(first), dayStart(last), summary, path, job);
+    return writeReport<Buy, BuyItem, PurchasesUtils>(
+        rows.purchases(), filter, user, account, job, parts,
+        [&](const PurchasesUtils &report) {
+            return InvoiceA4::createPurchasesReport(device, dayStart(first), dayStart(last), report, path, job);
+        },
+        [&](int count, const PurchasesUtils &firstPage, const std::function<PurchasesUtils()> &all) {
+            return InvoiceA4::createPurchasesReport(device, dayStart(first), dayStart(last), count, firstPage, all, path,
+                                                    job, parts);
+        });
 }
 
 } // namespace DocumentReports

@@ -12,6 +12,7 @@
 
 class StoreRows;
 class JobToken;
+class PdfParts;
 struct Device;
 
 // The sales and purchases reports of a span of whole days: the documents they read and
@@ -32,13 +33,16 @@ Filter spanFilter(const QDate &first, const QDate &last, const QString &userId =
 // The report of the span's sale documents of the user and customer when given, written
 // into `path`; answers the file written and throws on any failure. Reads through `rows`
 // only, so it runs on a reader's thread. With a job: its stages (reading, pages), checked all along.
+// Published to `parts`, its first page is written from the first documents and their
+// count before the others are read, and every run of pages goes there once painted.
 QString writeSales(const StoreRows &rows, const Device &device, const Filter &filter, const QDate &first,
                    const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
-                   const QString &path, JobToken *job = nullptr);
+                   const QString &path, JobToken *job = nullptr, PdfParts *parts = nullptr);
 
 // The same for the span's purchase documents of the user and supplier when given.
 QString writePurchases(const StoreRows &rows, const Device &device, const Filter &filter,
                        const QDate &first, const QDate &last, const std::optional<User> &user,
-                       const std::optional<Account> &account, const QString &path, JobToken *job = nullptr);
+                       const std::optional<Account> &account, const QString &path, JobToken *job = nullptr,
+                       PdfParts *parts = nullptr);
 
 } // namespace DocumentReports

@@ -84,11 +84,11 @@ InventoryReportData analyse(const StoreRows &rows, const Request &request, JobTo
 }
 
 QString write(const StoreRows &rows, const Device &device, const Request &request,
-              const QString &userName, const QString &path, JobToken *job)
+              const QString &userName, const QString &path, JobToken *job, PdfParts *parts)
 {
     const InventoryReportData data = analyse(rows, request, job);
     Job::check(job);
-    return InventoryPdfGenerator::generate(device, request.format, data, userName, path, job);
+    return InventoryPdfGenerator::generate(device, request.format, data, userName, path, job, parts);
 }
 
 } // namespace InventoryReport

@@ -11,6 +11,7 @@
 
 class StoreRows;
 class JobToken;
+class PdfParts;
 struct Device;
 
 // The inventory report of a span of whole days: the span's purchases and sales with
@@ -34,8 +35,9 @@ struct Request
 InventoryReportData analyse(const StoreRows &rows, const Request &request, JobToken *job = nullptr);
 
 // Analyses and writes the document of the request's format into `path`; answers the file
-// written and throws on any failure.
+// written and throws on any failure. Published to `parts`, the first page goes there as
+// soon as it is painted, and each later run of pages.
 QString write(const StoreRows &rows, const Device &device, const Request &request,
-              const QString &userName, const QString &path, JobToken *job = nullptr);
+              const QString &userName, const QString &path, JobToken *job = nullptr, PdfParts *parts = nullptr);
 
 } // namespace InventoryReport

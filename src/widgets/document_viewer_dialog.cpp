@@ -100,16 +100,28 @@ QPixmap pdfPixmap(const QColor &color, int size)
 } // namespace
 
 ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &actionLabel, QWidget *parent)
+    : ViewInvoice(new PdfPageSource(file), file, std::move(onAction), actionLabel, parent)
+{
+}
+
+ViewInvoice::ViewInvoice(std::shared_ptr<PdfParts> parts, Action onAction, const QString &actionLabel, QWidget *parent)
+    : ViewInvoice(new PdfPageSource(std::move(parts)), QString(), std::move(onAction), actionLabel, parent)
+{
+}
+
+ViewInvoice::ViewInvoice(PdfPageSource *source, const QString &file, Action onAction, const QString &actionLabel,
+                         QWidget *parent)
     : OverlayDialog(parent)
     , m_file(file)
     , m_onAction(std::move(onAction))
     , m_actionLabel(actionLabel)
-    , m_source(new PdfPageSource(file, this))
+    , m_source(source)
     , m_headerIcon(new QLabel)
     , m_title(new QLabel)
     , m_close(new QPushButton)
     , m_stripIcon(new QLabel)
     , m_stripTitle(new QLabel)
+    , m_writing(new QLabel)
     , m_zoomIcon(new QLabel)
     , m_zoomHint(new QLabel)
     , m_pages(new QStackedWidget)
@@ -122,6 +134,7 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     , m_action(new QPushButton)
 {
     setObjectName(QStringLiteral("viewInvoice"));
+    m_source->setParent(this);
     setCardWidthRange(kMinWidth, kMaxWidth);
     setOpeningAnimation(400, QEasingCurve::OutCubic, 0.8, 400, QEasingCurve::OutBack);
     card()->setStyleSheet(QStringLiteral("QFrame#dialogCard { background: white; border-radius: 16px; }"));
@@ -155,6 +168,9 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     m_stripTitle->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; font-weight: 600; background: transparent;"
                                                " border: none;")
                                     .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 800))));
+    m_writing->setObjectName(QStringLiteral("writingPages"));
+    m_writing->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; background: transparent; border: none;")
+                                 .arg(Theme::cssColor(Theme::shade(Swatch::Grey, 700))));
     auto *chip = new QFrame;
     chip->setObjectName(QStringLiteral("zoomChip"));
     chip->setStyleSheet(QStringLiteral("QFrame#zoomChip { background: %1; border: none; border-radius: 10px; }")
@@ -174,6 +190,7 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     stripLayout->setSpacing(8);
     stripLayout->addWidget(m_stripIcon);
     stripLayout->addWidget(m_stripTitle, 1);
+    stripLayout->addWidget(m_writing);
     stripLayout->addWidget(chip);
 
     m_view->setObjectName(QStringLiteral("pdfView"));
@@ -231,8 +248,11 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
                                      Theme::cssColor(Theme::shade(Swatch::Grey, 100))));
     m_action->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 10px;"
                                            " color: white; font-size: 15px; font-weight: 700; padding: 6px 14px; }"
-                                           "QPushButton:hover { background: %2; }")
-                                .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark)));
+                                           "QPushButton:hover { background: %2; }"
+                                           "QPushButton:disabled { background: %3; color: %4; }")
+                                .arg(Theme::cssColor(Theme::primary), Theme::cssColor(Theme::primaryDark),
+                                     Theme::cssColor(Theme::shade(Swatch::Grey, 300)),
+                                     Theme::cssColor(Theme::shade(Swatch::Grey, 600))));
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(0, 0, 0, 0);
     actions->setSpacing(12);
@@ -256,6 +276,7 @@ ViewInvoice::ViewInvoice(const QString &file, Action onAction, const QString &ac
     connect(m_close, &QPushButton::clicked, this, [this] { done(NoValue); });
 
     connect(m_source, &PdfPageSource::opened, this, &ViewInvoice::showPages);
+    connect(m_source, &PdfPageSource::grown, this, &ViewInvoice::refreshWriting);
     showPages();
     card()->setMinimumHeight(kMinHeight);
 
@@ -278,6 +299,25 @@ int ViewInvoice::pageCount() const
     return m_source->pageCount();
 }
 
+void ViewInvoice::setFile(const QString &file)
+{
+    m_file = file;
+    refreshWriting();
+}
+
+void ViewInvoice::refreshWriting()
+{
+    m_action->setEnabled(!m_file.isEmpty());
+    const bool writing = m_file.isEmpty();
+    m_writing->setVisible(writing);
+    if (!writing)
+        return;
+    const int written = m_source->writtenCount();
+    // "12 / 3126": how many pages are written of those the document will have.
+    m_writing->setText(S::t("Writing pages", "جارٍ كتابة الصفحات") + QStringLiteral(" ")
+                       + QStringLiteral("\u2066%1 / %2\u2069").arg(written).arg(m_source->pageCount()));
+}
+
 void ViewInvoice::showPages()
 {
     QWidget *shown = isOpening() ? m_opening : documentLoaded() ? static_cast<QWidget *>(m_view) : m_unreadable;
@@ -294,11 +334,12 @@ void ViewInvoice::retranslate()
     m_zoomHint->setText(QStringLiteral("Double tap to zoom"));
     m_unreadable->setText(S::t("This file cannot be shown", "لا يمكن عرض هذا الملف"));
     m_openingText->setText(S::t("Opening the document ...", "جارٍ فتح المستند..."));
+    refreshWriting();
 }
 
 void ViewInvoice::runAction()
 {
-    if (isClosed())
+    if (isClosed() || m_file.isEmpty())
         return;
     // Close first: the dialog is gone while the action runs, however long it takes.
     const Action action = m_onAction;

@@ -3,7 +3,9 @@
 #include "widgets/overlay_dialog.h"
 
 #include <functional>
+#include <memory>
 
+class PdfParts;
 class PdfPagesView;
 class PdfPageSource;
 class QLabel;
@@ -20,6 +22,10 @@ class Spinner;
 // The file is read on the preview thread: a short one before the dialog is built, a
 // long one (a report of thousands of pages) while the dialog opens, a turning arc
 // standing in for the pages meanwhile. The pages are rendered as they come into view.
+//
+// A document still being written is shown from its parts as they come (its first pages
+// at once, the others as blank sheets until written), with how far the writing has come
+// in the strip; the action waits for the file (setFile), and is disabled until then.
 class ViewInvoice : public OverlayDialog
 {
     Q_OBJECT
@@ -33,6 +39,13 @@ public:
     static constexpr double kMaxHeightShare = 0.9; // of the window's height
 
     ViewInvoice(const QString &file, Action onAction, const QString &actionLabel, QWidget *parent);
+    // The preview of a document being written; its first part must have come.
+    ViewInvoice(std::shared_ptr<PdfParts> parts, Action onAction, const QString &actionLabel, QWidget *parent);
+
+    // The document's file, once written whole: the action can run.
+    void setFile(const QString &file);
+    // Whether the document is still being written (no file yet).
+    bool isWriting() const { return m_file.isEmpty(); }
 
     const QString &file() const { return m_file; }
     // Whether the document was read (a file that is not a PDF shows a message); false
@@ -58,7 +71,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ViewInvoice(PdfPageSource *source, const QString &file, Action onAction, const QString &actionLabel, QWidget *parent);
     void fitCardHeight();
+    void refreshWriting();
     void refreshIcons();
     void showPages();
 
@@ -73,6 +88,7 @@ private:
     QPushButton *m_close;
     QLabel *m_stripIcon;
     QLabel *m_stripTitle;
+    QLabel *m_writing;
     QLabel *m_zoomIcon;
     QLabel *m_zoomHint;
     QStackedWidget *m_pages;

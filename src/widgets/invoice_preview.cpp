@@ -38,22 +38,67 @@ void InvoicePreview::failed(QWidget *near, const QString &reason, const QString 
     FloatingMessage::show(near, S::t("Error generating", "خطأ في إنشاء البيانات"), FloatingMessage::Kind::Error);
 }
 
-ViewInvoice *InvoicePreview::present(AppProvider &app, QWidget *near, const QString &file)
+namespace {
+
+// The file a preview shows, once there, and whether "Print" took it over; otherwise it
+// goes with the dialog.
+struct PreviewFile
 {
-    // Whether "Print" took the file over; otherwise it goes with the dialog.
-    auto handedOver = std::make_shared<bool>(false);
+    QString path;
+    bool handedOver = false;
+};
+
+// Keeps the preview's file beside the dialog, for written().
+class PreviewFileKeeper : public QObject
+{
+public:
+    PreviewFileKeeper(std::shared_ptr<PreviewFile> file, QObject *parent) : QObject(parent), shown(std::move(file))
+    {
+        setObjectName(QStringLiteral("previewFile"));
+    }
+    const std::shared_ptr<PreviewFile> shown;
+};
+
+template <typename Source> ViewInvoice *presentOf(AppProvider &app, QWidget *near, Source source, const QString &file)
+{
+    auto shown = std::make_shared<PreviewFile>();
+    shown->path = file;
     AppProvider *provider = &app;
     auto *dialog = new ViewInvoice(
-        file,
-        [provider, file, handedOver] {
-            *handedOver = true;
-            provider->printPreviewed(file);
+        std::move(source),
+        [provider, shown] {
+            shown->handedOver = true;
+            provider->printPreviewed(shown->path);
         },
         S::t("Print", "طباعه"), near->window());
-    QObject::connect(dialog, &QObject::destroyed, provider, [file, handedOver] {
-        if (!*handedOver)
-            QFile::remove(file);
+    QObject::connect(dialog, &QObject::destroyed, provider, [shown] {
+        if (!shown->handedOver && !shown->path.isEmpty())
+            QFile::remove(shown->path);
     });
+    new PreviewFileKeeper(shown, dialog);
     dialog->open();
     return dialog;
+}
+
+} // namespace
+
+ViewInvoice *InvoicePreview::present(AppProvider &app, QWidget *near, const QString &file)
+{
+    return presentOf(app, near, file, file);
+}
+
+ViewInvoice *InvoicePreview::presentWriting(AppProvider &app, QWidget *near, std::shared_ptr<PdfParts> parts)
+{
+    return presentOf(app, near, std::move(parts), QString());
+}
+
+void InvoicePreview::written(ViewInvoice *preview, const QString &file)
+{
+    const auto *keeper = dynamic_cast<PreviewFileKeeper *>(preview->findChild<QObject *>(QStringLiteral("previewFile")));
+    if (!keeper) {
+        QFile::remove(file);
+        return;
+    }
+    keeper->shown->path = file;
+    preview->setFile(file);
 }

@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class AppProvider;
+class PdfParts;
 class QWidget;
 class ViewInvoice;
 
@@ -28,6 +30,13 @@ ViewInvoice *open(AppProvider &app, QWidget *near, const Writer &writer);
 // Opens the preview of a file already written (by a job off the interface thread,
 // say); the file goes with the preview as above.
 ViewInvoice *present(AppProvider &app, QWidget *near, const QString &file);
+
+// Opens the preview of a document still being written (a report's first pages), shown
+// from its parts as they come; "Print" waits for written().
+ViewInvoice *presentWriting(AppProvider &app, QWidget *near, std::shared_ptr<PdfParts> parts);
+// The file of a document that presentWriting() shows, written whole: it goes with the
+// preview as above.
+void written(ViewInvoice *preview, const QString &file);
 
 // The red "Error generating" message over the window of `near`; removes `path` when
 // given (what a failed writer may have left).

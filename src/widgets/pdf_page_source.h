@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class PdfParts;
+
 // The pages of a PDF file for a preview, read on the preview thread (one thread serves
 // every preview of the program): the file is opened there, a page is measured and
 // rendered there when it is asked for, and the file is closed there when the source
@@ -18,6 +20,11 @@
 //
 // A file of at most `openAtOnceBytes` (a few hundred pages) opens before the constructor
 // returns, in a few milliseconds; a larger one opens meanwhile, and opened() tells when.
+//
+// A document still being written (PdfParts) is read from its parts in memory as they
+// come: it opens with its first part, counts the pages it will have once the writer
+// knows it (the pages written so far until then), and a page asked for before its part
+// has come is rendered once it comes; grown() tells of each part.
 class PdfPageSource : public QObject
 {
     Q_OBJECT
@@ -37,6 +44,8 @@ public:
     };
 
     explicit PdfPageSource(const QString &file, QObject *parent = nullptr, qint64 openAtOnceBytes = kOpenAtOnceBytes);
+    // The pages of a document being written; its first part must have come.
+    explicit PdfPageSource(std::shared_ptr<PdfParts> parts, QObject *parent = nullptr);
     ~PdfPageSource() override;
 
     const QString &file() const { return m_file; }
@@ -49,6 +58,12 @@ public:
     int measuredCount() const { return m_measuredCount; }
     // Pages rendered so far, at any width.
     int renderedCount() const { return m_renderedCount; }
+    // Whether the page is there to be rendered (a part being written: written already).
+    bool isWritten(int page) const;
+    // Whether every page is there (always for a file).
+    bool isWhole() const;
+    // The pages there to be rendered.
+    int writtenCount() const;
 
     // Asks for these pages, the most wanted first, each `width` device pixels wide (its
     // height follows its own size); replaces the pages asked before and not yet begun.
@@ -62,15 +77,26 @@ Q_SIGNALS:
     // A page asked for, with its own size measured (pageSize() answers it from now on).
     // `laidOut` tells whether the sizes of this page or of the pages after it changed.
     void pageRendered(int page, const QImage &image, bool laidOut);
+    // More pages of a document being written came, or its page count became known.
+    void grown();
+    // Pages of a document being written were written again (the later part is shown).
+    void rewritten(int first, int count);
 
 private:
     void takeOpening();
+    // The parts that came since the last look, handed to the preview thread.
+    void takeParts();
     void takeRendered(const Want &want, const QSizeF &points, const QImage &image);
     // Measured sizes from `page` on, given to the unmeasured pages after it.
     bool setMeasured(int page, const QSizeF &points);
 
     QString m_file;
     std::shared_ptr<Session> m_session;
+    std::shared_ptr<PdfParts> m_parts;
+    int m_listener = 0;
+    size_t m_partsTaken = 0;
+    std::vector<bool> m_pageWritten; // of a document being written, each page's
+    int m_writtenPages = 0;
     Status m_status = Status::Opening;
     int m_pageCount = 0;
     std::vector<QSizeF> m_sizes;

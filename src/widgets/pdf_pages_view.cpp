@@ -41,6 +41,20 @@ void PdfPagesView::setSource(PdfPageSource *source)
     if (m_source) {
         connect(m_source, &PdfPageSource::opened, this, [this] { layOut(Anchor()); });
         connect(m_source, &PdfPageSource::pageRendered, this, &PdfPagesView::takePage);
+        // More pages of a document being written: the column grows under the view, and
+        // the pages in view that have come are asked for.
+        connect(m_source, &PdfPageSource::grown, this, [this] {
+            if (m_source->pageCount() != pageCount())
+                layOut();
+            else
+                askSoon();
+        });
+        connect(m_source, &PdfPageSource::rewritten, this, [this](int first, int count) {
+            for (int page = first; page < first + count; ++page)
+                m_images.remove(page);
+            viewport()->update();
+            askSoon();
+        });
     }
     layOut(Anchor());
 }

@@ -7,11 +7,15 @@
 #include "documents/doc_flow_plan.h"
 #include "documents/document_error.h"
 #include "documents/pdf_document.h"
+#include "documents/pdf_parts.h"
 #include "utils/job_token.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <mutex>
 
 using namespace Doc;
 
@@ -45,7 +49,18 @@ protected:
         document.write(path);
         return path;
     }
+    // PDF bytes read through a file of their own.
+    PdfContent readBytes(const QByteArray &pdf)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("part_%1.pdf").arg(++m_files));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+            return {};
+        file.close();
+        return readPdf(path);
+    }
     QTemporaryDir m_dir;
+    int m_files = 0;
 };
 
 } // namespace
@@ -78,6 +93,71 @@ TEST_F(ParallelPages, ARunOfPagesIsCutAmongPaintersAndJoinedInOrder)
     const int sample[] = {0, pages / 2, pages - 1};
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(renderPage(joinedPath, sample[k] + 1, 40), renderPage(alonePath, k, 40)) << "page " << sample[k] + 1;
+}
+
+// A published document hands each run of pages over as it is painted: its first page
+// first, on its own, then runs that cover every later page once, each a PDF of its own
+// whose pages are the document's; the joined file reads as the runs do. A flow plan
+// published the same way paints its first page before measuring the rest.
+TEST_F(ParallelPages, APublishedDocumentHandsOverItsFirstPageFirstAndEveryRunOnce)
+{
+    for (const bool afterAPage : {false, true}) {
+        constexpr int pages = 150;
+        PdfParts parts;
+        std::vector<int> order;
+        std::mutex mutex;
+        parts.listen([&] {
+            std::lock_guard lock(mutex);
+            order.push_back(int(parts.partCount()));
+        });
+        PdfDocument document(QStringLiteral("Published"));
+        document.publishTo(&parts);
+        const int before = afterAPage ? 1 : 0;
+        if (afterAPage)
+            document.addPage(kA4, text(QStringLiteral("Opening sheet")));
+        document.expectPages(before + pages);
+        document.addPages(kA4, pages, numberedPage);
+        const QString path = write(document, afterAPage ? "published_after.pdf" : "published.pdf");
+        EXPECT_EQ(parts.pageCount(), before + pages);
+        EXPECT_EQ(parts.pagesWritten(), before + pages);
+        const std::vector<PdfParts::Part> written = parts.partsAfter(0);
+        ASSERT_GE(written.size(), 3u);
+        EXPECT_EQ(written.front().first, 0);
+        EXPECT_EQ(written.front().count, 1);
+        std::vector<int> seen(size_t(before + pages), 0);
+        for (const PdfParts::Part &part : written) {
+            const PdfContent content = readBytes(part.pdf);
+            ASSERT_EQ(content.pages, part.count);
+            for (int i = 0; i < part.count; ++i) {
+                ++seen[size_t(part.first + i)];
+                const int run = part.first + i - before;
+                if (run >= 0)
+                    EXPECT_TRUE(content.pageHas(i, QStringLiteral("Sheet %1 of the run").arg(run + 1)))
+                        << "page " << part.first + i;
+            }
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), before + pages);
+        const PdfContent joined = readPdf(path);
+        ASSERT_EQ(joined.pages, before + pages);
+        for (int i = 0; i < pages; ++i)
+            ASSERT_TRUE(joined.pageHas(before + i, QStringLiteral("Sheet %1 of the run").arg(i + 1))) << "page " << i;
+    }
+
+    PdfParts parts;
+    DocFlowPlan plan(kA4);
+    plan.addTable([] { return tableLine(-1); }, 400, tableLine);
+    PdfDocument planned(QStringLiteral("Planned"));
+    planned.publishTo(&parts);
+    int firstPages = -1;
+    parts.listen([&] {
+        if (parts.partCount() == 1 && firstPages < 0)
+            firstPages = parts.pageCount(); // not known yet while the first page goes
+    });
+    plan.paint(planned, kA4, [](DocNodePtr body, int) { return body; });
+    EXPECT_EQ(firstPages, 0);
+    EXPECT_EQ(parts.partsAfter(0).front().count, 1);
+    EXPECT_EQ(parts.pageCount(), planned.pageCount());
+    EXPECT_EQ(readBytes(planned.render()).pages, planned.pageCount());
 }
 
 TEST_F(ParallelPages, APainterThatFailsOrACancelledJobStopsTheDocument)

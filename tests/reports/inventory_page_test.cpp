@@ -16,8 +16,11 @@
 #include "services/database.h"
 #include "services/database_service.h"
 #include "services/store_reader.h"
+#include "documents/pdf_parts.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/job_progress.h"
+#include "widgets/pdf_page_source.h"
+#include "widgets/pdf_pages_view.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -27,7 +30,59 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
+
+// Holds a document's writer once its first pages are written: the writer's thread waits
+// in the parts' listener as it adds its second run of pages, until released (also when
+// the gate goes). The listener keeps what it waits on.
+class WriterGate
+{
+public:
+    explicit WriterGate(std::shared_ptr<PdfParts> parts) : m_parts(std::move(parts)), m_state(std::make_shared<State>())
+    {
+        PdfParts *watched = m_parts.get();
+        m_listener = m_parts->listen([state = m_state, watched] {
+            if (watched->partCount() < 2)
+                return;
+            std::unique_lock lock(state->mutex);
+            state->holding = true;
+            state->wake.wait(lock, [&state] { return state->open; });
+        });
+    }
+    ~WriterGate()
+    {
+        release();
+        m_parts->forget(m_listener);
+    }
+    bool isHolding() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->holding;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->open = true;
+        }
+        m_state->wake.notify_all();
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool holding = false;
+        bool open = false;
+    };
+    std::shared_ptr<PdfParts> m_parts;
+    std::shared_ptr<State> m_state;
+    int m_listener = 0;
+};
 
 class InventoryPageTest : public ScreensTest
 {
@@ -123,6 +178,28 @@ protected:
         line.price = 48;
         m_service->database().insert("purchases_items", line.toMap(*buy.id));
     }
+    // The page on its own, sized, with today as its period.
+    void showForToday(InventoryReportScreen &page, const QSize &size)
+    {
+        page.resize(size);
+        page.show();
+        page.period()->setStart(QDate::currentDate());
+        page.period()->setEnd(QDate::currentDate());
+    }
+    // Once the store reader has nothing left to do: no file, preview or message, and the
+    // generate button as it was.
+    void expectNothingLeft(InventoryReportScreen &page, const QStringList &pdfsBefore, const QString &generateText)
+    {
+        EXPECT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
+        QTest::qWait(50);
+        flushDeletes();
+        EXPECT_FALSE(page.preview());
+        EXPECT_TRUE(openOverlayDialogs().isEmpty());
+        EXPECT_EQ(supportPdfs(), pdfsBefore);
+        EXPECT_TRUE(page.generateButton()->isVisible());
+        EXPECT_TRUE(page.generateButton()->isEnabled());
+        EXPECT_EQ(page.generateButton()->text(), generateText);
+    }
     InventoryReportScreen *openInventory()
     {
         EXPECT_TRUE(m_router->push(QStringLiteral("/reports")));
@@ -161,7 +238,7 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     const QStringList before = supportPdfs();
     ASSERT_TRUE(page->create());
     EXPECT_FALSE(page->generateButton()->isEnabled());
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     const QString a4 = page->preview()->file();
     const PdfContent pdf = readPdf(a4);
     ASSERT_EQ(pdf.pages, 1);
@@ -182,7 +259,7 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     EXPECT_EQ(page->generateButton()->text(), QStringLiteral("Generate 80mm Report"));
     ASSERT_TRUE(page->create());
     EXPECT_FALSE(QFile::exists(a4));
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     const PdfContent roll = readPdf(page->preview()->file());
     EXPECT_NEAR(roll.sizes[0].width(), 227, 1);
     EXPECT_TRUE(roll.has(QStringLiteral("INVENTORY REPORT")));
@@ -247,10 +324,7 @@ TEST_F(InventoryPageTest, CancelLeavesNoFileAndThePageAsBefore)
     addShop();
     const QStringList before = supportPdfs();
     InventoryReportScreen page(*m_app);
-    page.resize(1000, 700);
-    page.show();
-    page.period()->setStart(QDate::currentDate());
-    page.period()->setEnd(QDate::currentDate());
+    showForToday(page, QSize(1000, 700));
     const QString generateText = page.generateButton()->text();
     ReaderHold hold(m_app->storeReader());
     ASSERT_TRUE(page.create());
@@ -265,13 +339,71 @@ TEST_F(InventoryPageTest, CancelLeavesNoFileAndThePageAsBefore)
     EXPECT_FALSE(page.progress()->isVisible());
     EXPECT_TRUE(page.generateButton()->isVisible());
     EXPECT_TRUE(page.generateButton()->isEnabled());
-    EXPECT_EQ(page.generateButton()->text(), generateText);
     hold.release();
-    ASSERT_TRUE(eventually([this] { return m_app->storeReader().pending() == 0; }));
-    QTest::qWait(50);
-    EXPECT_FALSE(page.preview());
-    EXPECT_TRUE(openOverlayDialogs().isEmpty());
-    EXPECT_EQ(supportPdfs(), before);
+    expectNothingLeft(page, before, generateText);
+}
+
+// A report of 400 items, about 25 pages: its preview shows the first page while the later
+// pages are still being written (the writer held after its first pages), counts the pages
+// written of all, and keeps "Print" disabled; the preview's "Cancel" then stops the
+// report: no file, no preview, no message, the form as before.
+TEST_F(InventoryPageTest, TheFirstPageShowsWhileTheRestIsWrittenAndCancelStopsIt)
+{
+    Database &db = m_service->database();
+    for (int i = 0; i < 400; ++i) {
+        Item item;
+        item.id = QStringLiteral("item%1").arg(i);
+        item.name = QStringLiteral("Item %1").arg(i);
+        item.type = QStringLiteral("item");
+        item.unit = *item.id + QStringLiteral("-piece");
+        item.qty = i;
+        db.insert("items", item.toMap());
+        ItemUnit unit;
+        unit.id = item.unit;
+        unit.item = *item.id;
+        unit.name = QStringLiteral("Piece");
+        unit.qty = 1;
+        db.insert("item_units", unit.toMap());
+    }
+    const QStringList before = supportPdfs();
+    InventoryReportScreen page(*m_app);
+    showForToday(page, QSize(1366, 768));
+    const QString generateText = page.generateButton()->text();
+    ReaderHold hold(m_app->storeReader());
+    ASSERT_TRUE(page.create());
+    ASSERT_TRUE(page.job().parts());
+    WriterGate gate(page.job().parts());
+    hold.release();
+
+    QTRY_VERIFY_WITH_TIMEOUT(page.preview() && page.preview()->view()->isPageShown(0), 60000);
+    ViewInvoice *preview = page.preview();
+    QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 60000);
+    EXPECT_TRUE(page.isGenerating());
+    EXPECT_TRUE(preview->isWriting());
+    QTRY_VERIFY_WITH_TIMEOUT(preview->pageCount() > 20, 10000);
+    EXPECT_LT(preview->source()->writtenCount(), preview->pageCount());
+    EXPECT_FALSE(preview->source()->isWritten(preview->pageCount() - 1));
+    EXPECT_FALSE(preview->findChild<QPushButton *>(QStringLiteral("actionButton"))->isEnabled());
+    auto *writing = preview->findChild<QLabel *>(QStringLiteral("writingPages"));
+    ASSERT_TRUE(writing);
+    EXPECT_TRUE(writing->isVisible());
+    EXPECT_TRUE(writing->text().contains(QStringLiteral("/ %1").arg(preview->pageCount()))) << writing->text().toStdString();
+    // The preview answers meanwhile: it scrolls to its last page (not written yet).
+    preview->view()->scrollToPage(preview->pageCount() - 1);
+    EXPECT_EQ(preview->view()->currentPage(), preview->pageCount() - 1);
+    preview->view()->scrollToPage(0);
+    shootAtScreenSizes(&page, QStringLiteral("inventory_writing_en"), 300);
+    setLanguage(QStringLiteral("ar"));
+    EXPECT_TRUE(writing->text().contains(QStringLiteral("جارٍ كتابة الصفحات")));
+    shootAtScreenSizes(&page, QStringLiteral("inventory_writing_ar"), 300);
+    setLanguage(QStringLiteral("en"));
+
+    QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTRY_VERIFY(!page.preview());
+    EXPECT_FALSE(page.isGenerating());
+    gate.release();
+    QTRY_VERIFY_WITH_TIMEOUT(m_app->storeReader().pending() == 0, 60000);
+    expectNothingLeft(page, before, generateText);
 }
 
 // Pictures for looking at the page (SARVO_SCREENSHOTS=folder); without the variable it
@@ -297,12 +429,12 @@ TEST_F(InventoryPageTest, Screenshots)
     page->setFormat(QStringLiteral("80mm"));
     saveScreenshot(m_window.get(), QStringLiteral("inventory_page_ar"), 700);
     ASSERT_TRUE(page->create());
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     saveScreenshot(m_window.get(), QStringLiteral("inventory_preview_80mm_ar"), 700);
     closeOverlayDialogs();
     page->setFormat(QStringLiteral("A4"));
     ASSERT_TRUE(page->create());
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     saveScreenshot(m_window.get(), QStringLiteral("inventory_preview_a4_ar"), 700);
     closeOverlayDialogs();
     flushDeletes();

@@ -190,7 +190,7 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     page->setStart(QDate::currentDate());
     page->setEnd(QDate::currentDate());
     ASSERT_TRUE(page->create());
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     const QString first = page->preview()->file();
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_NE(QFileInfo(first).fileName(), QStringLiteral("sheet_1.pdf"));
@@ -201,7 +201,7 @@ TEST_F(ReportPagesTest, EachReportHasItsOwnFileRemovedWithThePage)
     ASSERT_TRUE(page->create());
     EXPECT_FALSE(page->preview());
     EXPECT_FALSE(QFile::exists(first));
-    ASSERT_TRUE(eventually([page] { return page->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([page] { return page->preview() && !page->preview()->isWriting(); }));
     const QString second = page->preview()->file();
     EXPECT_NE(second, first);
     EXPECT_FALSE(QFile::exists(first));
@@ -231,7 +231,7 @@ TEST_F(ReportPagesTest, ProgressMovesAndCancelStopsTheReportMidwayLeavingNoFile)
                                                            const Filter &filter, const QDate &first, const QDate &last,
                                                            const std::optional<User> &user,
                                                            const std::optional<Account> &account, const QString &path,
-                                                           JobToken *job) {
+                                                           JobToken *job, PdfParts *) {
                                 const QString file = DocumentReports::writeSales(rows, device, filter, first, last,
                                                                                  user, account, path, job);
                                 written->store(QFile::exists(file));
@@ -298,7 +298,7 @@ TEST_F(ReportPagesTest, ProgressMovesAndCancelStopsTheReportMidwayLeavingNoFile)
     // The next report runs to its end.
     released->store(4);
     ASSERT_TRUE(page.create());
-    ASSERT_TRUE(eventually([&page] { return page.preview() != nullptr; }));
+    ASSERT_TRUE(eventually([&page] { return page.preview() && !page.preview()->isWriting(); }));
     EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(QFile::exists(page.preview()->file()));
     closeOverlayDialogs();
@@ -366,7 +366,7 @@ TEST_F(ReportPagesTest, TheUserFilterNarrowsTheReportAndNamesTheUser)
     dialog->pick(0);
     ASSERT_TRUE(page.userPicker()->selected());
     ASSERT_TRUE(page.create());
-    ASSERT_TRUE(eventually([&page] { return page.preview() != nullptr; }));
+    ASSERT_TRUE(eventually([&page] { return page.preview() && !page.preview()->isWriting(); }));
     const PdfContent pdf = readPdf(page.preview()->file());
     EXPECT_TRUE(pdf.has(QStringLiteral("Reporter")));
     EXPECT_TRUE(pdf.has(QStringLiteral("20.00")));
@@ -408,7 +408,7 @@ TEST_F(ReportPagesTest, RowsTheReadersRefuseAreLeftOutOfTheReports)
         page.setStart(QDate::currentDate());
         page.setEnd(QDate::currentDate());
         EXPECT_TRUE(page.create());
-        EXPECT_TRUE(eventually([&page] { return page.preview() != nullptr; }));
+        EXPECT_TRUE(eventually([&page] { return page.preview() && !page.preview()->isWriting(); }));
         const PdfContent pdf = page.preview() ? readPdf(page.preview()->file()) : PdfContent();
         closeOverlayDialogs();
         flushDeletes();
@@ -490,7 +490,7 @@ TEST_F(ReportPagesTest, Screenshots)
     purchases->setEnd(QDate::currentDate());
     saveScreenshot(m_window.get(), QStringLiteral("reports_purchases_ar"), 700);
     ASSERT_TRUE(purchases->create());
-    ASSERT_TRUE(eventually([purchases] { return purchases->preview() != nullptr; }));
+    ASSERT_TRUE(eventually([purchases] { return purchases->preview() && !purchases->preview()->isWriting(); }));
     saveScreenshot(m_window.get(), QStringLiteral("reports_purchases_preview_ar"), 700);
     closeOverlayDialogs();
     flushDeletes();

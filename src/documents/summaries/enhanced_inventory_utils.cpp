@@ -5,15 +5,19 @@
 #include "utils/date_time.h"
 #include "utils/job_token.h"
 #include "utils/money.h"
+#include "utils/parallel.h"
 
 #include <algorithm>
 #include <QSet>
+#include <QThread>
 
 #include <limits>
 
 namespace {
 
 const QString kUnit = QStringLiteral("Unit");
+// Items analysed on one thread at least.
+constexpr size_t kItemsPerThread = 2000;
 
 bool inventoryPresent(const std::optional<QString> &text)
 {
@@ -64,19 +68,29 @@ public:
                 m_keys[2].add(inventoryPresent(line.nameEn) ? *line.nameEn : QString(), index);
             }
         }
-        m_seenBy.assign(m_lines.size(), -1);
     }
 
-    // The item's lines in document order, each once (the rules of isMatchingItem).
-    // `stamp` tells items apart and must differ between calls.
-    const std::vector<int> &linesOf(const Item &item, int stamp)
+    // What a thread looking up items keeps between look-ups.
+    struct Scratch
     {
-        m_found.clear();
+        std::vector<int> seenBy;
+        std::vector<int> found;
+    };
+
+    // The item's lines in document order, each once (the rules of isMatchingItem).
+    // `stamp` tells items apart and must differ between calls with the same scratch.
+    const std::vector<int> &linesOf(const Item &item, int stamp, Scratch &scratch) const
+    {
+        std::vector<int> &found = scratch.found;
+        std::vector<int> &seenBy = scratch.seenBy;
+        if (seenBy.size() != m_lines.size())
+            seenBy.assign(m_lines.size(), -1);
+        found.clear();
         auto take = [&](const Key &index, const QString &key) {
             for (int line = index.first(key); line >= 0; line = index.next[size_t(line)]) {
-                if (m_seenBy[size_t(line)] != stamp) {
-                    m_seenBy[size_t(line)] = stamp;
-                    m_found.push_back(line);
+                if (seenBy[size_t(line)] != stamp) {
+                    seenBy[size_t(line)] = stamp;
+                    found.push_back(line);
                 }
             }
         };
@@ -89,8 +103,8 @@ public:
         }
         if (!item.name.isEmpty())
             take(m_keys[2], item.name); // lines without an English name sit under ""
-        std::sort(m_found.begin(), m_found.end());
-        return m_found;
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     const InventoryLine &line(int index) const { return m_lines[size_t(index)]; }
@@ -114,8 +128,6 @@ private:
     std::vector<InventoryLine> m_lines;
     std::vector<bool> m_counts;
     Key m_keys[3]; // item id, name, English name
-    std::vector<int> m_seenBy;
-    std::vector<int> m_found;
 };
 
 // What one side (sales or purchases) adds up to for one item.
@@ -437,8 +449,10 @@ InventoryItemReport EnhancedInventoryUtils::generateEnhancedItemReport(const QDa
     sold.build(inventoryAll(sales), false, factors);
     InventoryLineIndex bought;
     bought.build(inventoryAll(purchases), true, factors);
-    return inventoryItemReport(item, inventorySideOf(sold, sold.linesOf(item, 0)),
-                               inventorySideOf(bought, bought.linesOf(item, 0)), periodDays(startDate, endDate));
+    InventoryLineIndex::Scratch soldScratch, boughtScratch;
+    return inventoryItemReport(item, inventorySideOf(sold, sold.linesOf(item, 0, soldScratch)),
+                               inventorySideOf(bought, bought.linesOf(item, 0, boughtScratch)),
+                               periodDays(startDate, endDate));
 }
 
 InventoryTotals EnhancedInventoryUtils::calculateEnhancedTotals(const std::vector<InventoryItemReport> &itemReports,
@@ -589,24 +603,42 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
     const QDateTime after = startDate.addSecs(-1);
     const QDateTime before = endDate.addSecs(1);
     const UnitFactors factors = inventoryFactors(items, otherUnits);
+    // The sold and the bought lines indexed side by side.
     InventoryLineIndex sold;
-    sold.build(inventoryInPeriod(sales, after, before), false, factors);
-    Job::check(job);
     InventoryLineIndex bought;
-    bought.build(inventoryInPeriod(purchases, after, before), true, factors);
+    Parallel::each(2, [&](int t, const std::atomic_bool &) {
+        if (t == 0)
+            sold.build(inventoryInPeriod(sales, after, before), false, factors);
+        else
+            bought.build(inventoryInPeriod(purchases, after, before), true, factors);
+    });
+    Job::check(job);
     Job::begin(job, JobToken::Stage::Analysing, qint64(items.size()));
     const int days = periodDays(startDate, endDate);
 
+    // Each item's figures, runs of the items on as many threads as the machine has cores.
+    data.itemReports.resize(items.size());
+    const int threads = items.size() < kItemsPerThread * 2
+                            ? 1
+                            : std::clamp(int(items.size() / kItemsPerThread), 1, std::max(1, QThread::idealThreadCount()));
+    Parallel::each(threads, [&](int t, const std::atomic_bool &failed) {
+        InventoryLineIndex::Scratch soldScratch, boughtScratch;
+        const size_t first = items.size() * size_t(t) / size_t(threads);
+        const size_t last = items.size() * size_t(t + 1) / size_t(threads);
+        for (size_t i = first; i < last && !failed; ++i) {
+            if ((i - first) % 256 == 255)
+                Job::advance(job, 256);
+            const Item &item = items[i];
+            const InventorySide s = inventorySideOf(sold, sold.linesOf(item, int(i), soldScratch));
+            const InventorySide b = inventorySideOf(bought, bought.linesOf(item, int(i), boughtScratch));
+            data.itemReports[i] = inventoryItemReport(item, s, b, days);
+        }
+    });
+
     QHash<QString, size_t> summaryOf;
-    data.itemReports.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i % 256 == 255)
-            Job::advance(job, 256);
         const Item &item = items[i];
-        const InventorySide s = inventorySideOf(sold, sold.linesOf(item, int(i)));
-        const InventorySide b = inventorySideOf(bought, bought.linesOf(item, int(i)));
-        data.itemReports.push_back(inventoryItemReport(item, s, b, days));
-        const InventoryItemReport &r = data.itemReports.back();
+        const InventoryItemReport &r = data.itemReports[i];
 
         auto it = summaryOf.constFind(r.categoryId);
         if (it == summaryOf.cend()) {

@@ -316,7 +316,7 @@ bool AccountStatementReportScreen::create()
     const QDate last = *m_period->end();
     m_job.start(
         m_app, this,
-        [device, account, first, last, userName](const StoreRows &rows, const QString &path, JobToken &job) {
+        [device, account, first, last, userName](const StoreRows &rows, const QString &path, JobToken &job, PdfParts &) {
             return AccountStatementReport::write(rows, device, *account, first, last, userName, path, &job);
         },
         [this](const QString &file) {

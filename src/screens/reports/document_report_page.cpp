@@ -123,7 +123,10 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
 
 DocumentReportPage::~DocumentReportPage()
 {
-    // The open preview goes with the page, and its file with it.
+    // The open preview goes with the page, and its file with it; a report still being
+    // written stops.
+    if (m_preview)
+        m_preview->disconnect(this);
     delete m_preview.data();
 }
 
@@ -221,19 +224,13 @@ bool DocumentReportPage::create()
     const std::optional<Account> account = m_accountPicker->selected();
     const Filter filter = DocumentReports::spanFilter(first, last, user ? user->id.value_or(QString()) : QString(),
                                      account ? account->id.value_or(QString()) : QString(), m_kind.accountColumn);
-    m_job.start(
+    m_job.startPreviewed(
         m_app, this,
-        [write, device, filter, first, last, user, account](const StoreRows &rows, const QString &path, JobToken &job) {
-            return write(rows, device, filter, first, last, user, account, path, &job);
+        [write, device, filter, first, last, user, account](const StoreRows &rows, const QString &path, JobToken &job,
+                                                            PdfParts &parts) {
+            return write(rows, device, filter, first, last, user, account, path, &job, &parts);
         },
-        [this](const QString &file) {
-            m_preview = InvoicePreview::present(m_app, this, file);
-            refresh();
-        },
-        [this](const QString &reason) {
-            InvoicePreview::failed(this, reason);
-            refresh();
-        });
+        m_preview, [this] { refresh(); });
     refresh();
     return true;
 }
@@ -241,6 +238,9 @@ bool DocumentReportPage::create()
 void DocumentReportPage::cancel()
 {
     m_job.cancel();
+    // The first pages shown go too.
+    if (m_preview && m_preview->isWriting())
+        delete m_preview.data();
     refresh();
 }
 

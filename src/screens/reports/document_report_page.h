@@ -35,11 +35,12 @@ struct DocumentReportKind
     // The group account whose direct sub-accounts the picker lists.
     std::function<std::optional<Account>(AppProvider &app)> group;
     QColor colour;
-    // Fetches the span's documents through `rows` and writes the A4 report into `path`;
-    // answers the file written and throws on any failure. Runs off the interface thread.
+    // Fetches the span's documents through `rows` and writes the A4 report into `path`,
+    // its pages published to `parts` as they are painted; answers the file written and
+    // throws on any failure. Runs off the interface thread.
     std::function<QString(const StoreRows &rows, const Device &device, const Filter &filter, const QDate &first,
                           const QDate &last, const std::optional<User> &user, const std::optional<Account> &account,
-                          const QString &path, JobToken *job)>
+                          const QString &path, JobToken *job, PdfParts *parts)>
         write;
 };
 

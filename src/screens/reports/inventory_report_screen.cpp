@@ -197,6 +197,8 @@ InventoryReportScreen::~InventoryReportScreen()
 {
     // The open preview goes with the page, and its file with it; a report still being
     // written is removed once written (the job's own doing).
+    if (m_preview)
+        m_preview->disconnect(this);
     delete m_preview.data();
 }
 
@@ -272,6 +274,9 @@ void InventoryReportScreen::changeEvent(QEvent *event)
 void InventoryReportScreen::cancel()
 {
     m_job.cancel();
+    // The first pages shown go too.
+    if (m_preview && m_preview->isWriting())
+        delete m_preview.data();
     refresh();
 }
 
@@ -391,19 +396,12 @@ bool InventoryReportScreen::create()
     request.format = m_format;
     const Device device = *m_app.device();
     const QString userName = m_app.user()->name;
-    m_job.start(
+    m_job.startPreviewed(
         m_app, this,
-        [request, device, userName](const StoreRows &rows, const QString &path, JobToken &job) {
-            return InventoryReport::write(rows, device, request, userName, path, &job);
+        [request, device, userName](const StoreRows &rows, const QString &path, JobToken &job, PdfParts &parts) {
+            return InventoryReport::write(rows, device, request, userName, path, &job, &parts);
         },
-        [this](const QString &file) {
-            m_preview = InvoicePreview::present(m_app, this, file);
-            refresh();
-        },
-        [this](const QString &reason) {
-            InvoicePreview::failed(this, reason);
-            refresh();
-        });
+        m_preview, [this] { refresh(); });
     refresh();
     return true;
 }

@@ -42,6 +42,7 @@ public:
     void setFormat(const QString &format);
     bool isLoadingItems() const { return m_loadingItems; }
     bool isGenerating() const { return m_job.running(); }
+    const ReportJob &job() const { return m_job; }
     ViewInvoice *preview() const { return m_preview; }
     JobProgress *progress() const { return m_progress; }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "documents/pdf_parts.h"
 #include "utils/job_token.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -12,6 +14,7 @@ class AppProvider;
 class QObject;
 class QWidget;
 class StoreRows;
+class ViewInvoice;
 
 // A report document written off the interface thread: the job reads the store through
 // the rows it is given and writes the document into a fresh file of the
@@ -20,12 +23,17 @@ class StoreRows;
 // the meantime. The job checks its token as it reads and writes, and counts its work
 // there for the page to show.
 //
+// A writer that publishes its pages as they are painted (to the parts it is handed)
+// has shown(parts) called on the interface thread once its first pages have come,
+// before done(file), so that the preview opens on them while the rest is written.
+//
 // cancel() stops the job within moments and removes its file, whether the job had
 // written it already or was about to; a page that goes while its job runs does the same.
 class ReportJob
 {
 public:
-    using Writer = std::function<QString(const StoreRows &rows, const QString &path, JobToken &job)>;
+    using Writer = std::function<QString(const StoreRows &rows, const QString &path, JobToken &job, PdfParts &parts)>;
+    using Shown = std::function<void(std::shared_ptr<PdfParts> parts)>;
 
     ReportJob() = default;
     ReportJob(const ReportJob &) = delete;
@@ -34,11 +42,20 @@ public:
 
     // Starts the job for `context`; a job started before is cancelled.
     void start(AppProvider &app, QObject *context, Writer writer, std::function<void(const QString &file)> done,
-               std::function<void(const QString &reason)> failed);
+               std::function<void(const QString &reason)> failed, Shown shown = {});
+    // Starts the job of a report page, previewed in `preview` over `page`: opened on the
+    // first pages as soon as they are written, given the file once the whole is written
+    // (or opened on the file, when the writer publishes nothing); a preview closed before
+    // the report is written stops the job, and a failure closes it and says so.
+    // `changed` is called after each of these (the page shows what its job does).
+    void startPreviewed(AppProvider &app, QWidget *page, Writer writer, QPointer<ViewInvoice> &preview,
+                        std::function<void()> changed);
     // Whether a job was started and has neither reported nor been cancelled.
     bool running() const { return m_state != nullptr; }
     // The running job's token (for its progress), or none.
     JobTokenPtr token() const { return m_state ? m_state->token : nullptr; }
+    // The running job's pages as they are written, or none.
+    std::shared_ptr<PdfParts> parts() const { return m_state ? m_state->parts : nullptr; }
     void cancel();
 
 private:
@@ -46,6 +63,13 @@ private:
     {
         QString path;
         JobTokenPtr token = std::make_shared<JobToken>();
+        std::shared_ptr<PdfParts> parts = std::make_shared<PdfParts>();
+        // The interface thread's: the job while it waits for the first pages.
+        ReportJob *waiting = nullptr;
+        Shown shown;
     };
+    // The first pages came: shown() once.
+    void firstPages(const std::shared_ptr<State> &state);
+
     std::shared_ptr<State> m_state;
 };

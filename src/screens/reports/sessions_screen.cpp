@@ -536,7 +536,7 @@ void SessionsScreen::viewSession(int row)
     auto summary = std::make_shared<SessionUtils>();
     m_job.start(
         m_app, this,
-        [shift, device, currency, summary](const StoreRows &rows, const QString &path, JobToken &job) {
+        [shift, device, currency, summary](const StoreRows &rows, const QString &path, JobToken &job, PdfParts &) {
             return ShiftReport::write(rows, currency, device, shift, path, &job, summary.get());
         },
         [this, summary](const QString &file) {
