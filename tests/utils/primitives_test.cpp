@@ -4,6 +4,7 @@
 #include "utils/rounding.h"
 
 #include <QRegularExpression>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unordered_set>
@@ -104,6 +105,19 @@ TEST(DateTimes, WritesLocalIsoAndReadsLeniently)
         if (got)
             EXPECT_EQ(got->toMSecsSinceEpoch(), c.expected->toMSecsSinceEpoch()) << c.text;
     }
+}
+
+// A fixed moment is what every thread reads as now until the system's clock is given back.
+TEST(DateTimes, AFixedNowHoldsOnEveryThreadUntilGivenBack)
+{
+    const QDateTime fixed(QDate(2026, 1, 5), QTime(9, 30, 15, 250), Qt::LocalTime);
+    DateTimes::setFixedNow(fixed);
+    EXPECT_EQ(DateTimes::now(), fixed);
+    QDateTime seen;
+    std::thread([&] { seen = DateTimes::now(); }).join();
+    EXPECT_EQ(seen, fixed);
+    DateTimes::setFixedNow(std::nullopt);
+    EXPECT_LT(std::abs(DateTimes::now().msecsTo(QDateTime::currentDateTime())), 60000);
 }
 
 TEST(Fields, ReadersFollowTheRowConventions)
