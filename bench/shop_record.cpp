@@ -40,6 +40,7 @@
 #include "services/enhanced_sales_extension.h"
 #include "services/models/table_definitions.h"
 #include "utils/app_paths.h"
+#include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/local_shared.h"
 
@@ -50,7 +51,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHashSeed>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
@@ -93,13 +93,6 @@ std::optional<Options> parse(const QStringList &args)
     if (o.out.isEmpty() || o.shops < 1 || o.shops > 99)
         return std::nullopt;
     return o;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
 }
 
 // A new installation's store as the device record arrives from the server: its shop,
@@ -167,8 +160,11 @@ void recordShop(const Options &o, int shop)
     AppPaths::setSupportDir(data);
     const QString path = QDir(data).filePath(QStringLiteral("sarvo.db"));
 
-    // The installation is seeded the evening before the shop's first day.
+    // The installation is seeded the evening before the shop's first day; its records'
+    // ids follow from the seed and the clock.
+    const quint32 seed = o.seed * 1000 + quint32(shop);
     DateTimes::setFixedNow(QDateTime(QDate(2026, 1, 4), QTime(18, 0)));
+    BsonId::setSeed(seed);
     provision(path, shop);
     std::unique_ptr<DatabaseService> svc = DatabaseService::open(nullptr, path);
     EnhancedSalesExtension::initDeviceData(*svc);
@@ -179,12 +175,12 @@ void recordShop(const Options &o, int shop)
 
     QElapsedTimer clock;
     clock.start();
-    const ShopRecord::History history = ShopRecord::makeHistory(*svc, shop, o.seed * 1000 + quint32(shop), o.small);
+    const ShopRecord::History history = ShopRecord::makeHistory(*svc, shop, seed, o.small);
 
     const QString out = QDir(o.out).filePath(QStringLiteral("shop-%1").arg(shop));
     QDir(out).removeRecursively();
     QDir().mkpath(out);
-    writeFile(QDir(out).filePath(QStringLiteral("history.txt")), (history.log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    ShopRecord::writeFile(QDir(out).filePath(QStringLiteral("history.txt")), (history.log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     ShopRecord::Normaliser normaliser(history.first, history.last);
     ShopRecord::writeRows(svc->database(), normaliser, QDir(out).filePath(QStringLiteral("rows.txt")));
     const qint64 historyMs = clock.restart();
@@ -195,7 +191,7 @@ void recordShop(const Options &o, int shop)
     const qint64 printMs = clock.restart();
     texts.finish();
     const qint64 readMs = clock.elapsed();
-    writeFile(QDir(out).filePath(QStringLiteral("summary.txt")), summary(out, history, documents, statements));
+    ShopRecord::writeFile(QDir(out).filePath(QStringLiteral("summary.txt")), summary(out, history, documents, statements));
     std::fprintf(stderr,
                  "shop %d: %d documents, %d refusals, %d PDFs read back (history %.1f s, PDFs %.1f s, read back %.1f s)\n",
                  shop, documents, history.refusals, texts.count(), historyMs / 1000.0, printMs / 1000.0, readMs / 1000.0);
@@ -205,6 +201,7 @@ void recordShop(const Options &o, int shop)
     settings.reset();
     AppPaths::setSupportDir(QString());
     DateTimes::setFixedNow(std::nullopt);
+    BsonId::setSeed(std::nullopt);
 }
 
 } // namespace

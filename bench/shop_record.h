@@ -32,8 +32,10 @@ public:
     int between(int low, int high) { return low + below(high - low + 1); }
     // True `percent` times in a hundred.
     bool chance(int percent) { return below(100) < percent; }
-    // One of the texts.
+    // One of the choices.
     template <typename T, size_t n> const T &oneOf(const T (&choices)[n]) { return choices[size_t(below(int(n)))]; }
+    // An amount as it is typed: whole cents, or now and then a half cent (1.005).
+    double amount(int lowCents, int highCents);
 
 private:
     std::mt19937 m_generator;
@@ -72,8 +74,9 @@ public:
     QString label(const QString &id);
     // A stored text: an id, a moment, a JSON text (normalised within), or itself.
     QString text(const QString &value, bool idColumn);
-    // A paper's or a statement's text: times of day and moments outside the history.
-    QString printed(QString text) const;
+    // A paper's or a statement's text: record ids (an account statement names its
+    // vouchers by id), times of day and moments outside the history.
+    QString printed(QString text);
     // A moment written in a text: its day within the history, else "T".
     QString moment(const QDateTime &at) const;
     static bool isRecordId(const QString &value);
@@ -86,6 +89,9 @@ private:
     QHash<QString, QString> m_labels;
 };
 
+// Writes the file whole (its folders made first); throws when it cannot.
+void writeFile(const QString &path, const QByteArray &bytes);
+
 // Every table of the store (the search indexes aside) and the sync queue, row by row in
 // rowid order, into `path`.
 void writeRows(Database &db, Normaliser &normaliser, const QString &path);
@@ -95,7 +101,7 @@ class PdfTexts;
 // The documents' papers into `folder` (papers/), the statements and reports into
 // `folder` (statements/), each a PDF handed to `texts` to be read back. Answer how many
 // documents, or statements and reports, were written.
-int writePapers(AppProvider &app, DatabaseService &svc, PdfTexts &texts, const Normaliser &normaliser,
+int writePapers(AppProvider &app, DatabaseService &svc, PdfTexts &texts, Normaliser &normaliser,
                 const QString &folder);
 int writeStatements(AppProvider &app, DatabaseService &svc, PdfTexts &texts, const History &history,
                     const QString &folder);

@@ -44,13 +44,6 @@ double typedQuantity(Draw &draw)
     return draw.chance(50) ? draw.between(1, 6) : draw.between(1, 4999) / 1000.0;
 }
 
-// A price with tax: whole cents, or now and then a half cent.
-double typedAmount(Draw &draw, int lowCents, int highCents)
-{
-    const int cents = draw.between(lowCents, highCents);
-    return draw.chance(30) ? (cents * 10 + 5) / 1000.0 : cents / 100.0;
-}
-
 QString money(double amount)
 {
     return QString::number(amount, 'f', 2);
@@ -82,7 +75,7 @@ void Shop::sell()
             line.name = service.name;
             line.nameEn = service.nameEn;
             line.qty = m_draw.between(1, 3);
-            line.setPriceWithTax(typedAmount(m_draw, 500, 6000), service.taxPerc);
+            line.setPriceWithTax(m_draw.amount(500, 6000), service.taxPerc);
             line.discount = 0;
             tab.addItem(line);
             continue;
@@ -116,7 +109,7 @@ void Shop::sell()
         if (m_draw.chance(45))
             line.qty = typedQuantity(m_draw);
         if (m_draw.chance(12))
-            line = line.repricedWithTax(typedAmount(m_draw, int(unit.price * 80), int(unit.price * 120) + 1),
+            line = line.repricedWithTax(m_draw.amount(int(unit.price * 80), int(unit.price * 120) + 1),
                                         [&item] { return item.taxPerc; });
         if (m_draw.chance(25)) {
             const qint64 most = Money::cents(SellItemDiscount::maxPerUnit(line, unit.minSellPrice));
@@ -336,7 +329,7 @@ void Shop::buy()
         if (m_draw.chance(50))
             entry.changeQuantity(at, typedQuantity(m_draw) * 4);
         if (m_draw.chance(30))
-            entry.changePrice(at, typedAmount(m_draw, int(unit.purchasePrice * 70), int(unit.purchasePrice * 110) + 1));
+            entry.changePrice(at, m_draw.amount(int(unit.purchasePrice * 70), int(unit.purchasePrice * 110) + 1));
         if (m_draw.chance(25))
             entry.setExpiryDate(at, QDateTime(m_now.date().addDays(m_draw.between(30, 110)), QTime(0, 0)));
     }
@@ -450,7 +443,7 @@ void Shop::voucher()
     bond.fromName = from->name;
     bond.toAccount = to->id.value_or(QString());
     bond.toName = to->name;
-    bond.price = typedAmount(m_draw, 500, 90000);
+    bond.price = m_draw.amount(500, 90000);
     bond.type = BondScreen::bondTypeFor(from, to);
     bond.user = m_user.id.value_or(QString());
     bond.userName = m_user.name;

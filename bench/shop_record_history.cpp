@@ -35,6 +35,12 @@ int Draw::below(int n)
     return int(m_generator() % quint32(n));
 }
 
+double Draw::amount(int lowCents, int highCents)
+{
+    const int cents = between(lowCents, highCents);
+    return chance(30) ? (cents * 10 + 5) / 1000.0 : cents / 100.0;
+}
+
 namespace {
 
 struct Names
@@ -46,13 +52,6 @@ const Names kGoods[] = {{"مياه", "Water"}, {"عصير برتقال", "Orange
                         {"شاي", "Tea"},    {"حليب", "Milk"},               {"قهوة", "Coffee"}, {"زيت زيتون", "Olive oil"},
                         {"تمر", "Dates"},  {"عسل", "Honey"}};
 const int kRates[] = {0, 5, 15};
-
-// A price with tax as the item form takes it: whole cents, or now and then a half cent.
-double typedPrice(Draw &draw, int lowCents, int highCents)
-{
-    const int cents = draw.between(lowCents, highCents);
-    return draw.chance(30) ? (cents * 10 + 5) / 1000.0 : cents / 100.0;
-}
 
 } // namespace
 
@@ -203,7 +202,7 @@ void Shop::addGoods(int count)
         item.qtyReminderEnabled = m_draw.chance(50);
 
         // The primary unit of one piece, then packs of 6, cartons of 12 or quarters.
-        const double piece = typedPrice(m_draw, 150, 4500);
+        const double piece = m_draw.amount(150, 4500);
         const struct
         {
             size_t unit;
@@ -221,11 +220,11 @@ void Shop::addGoods(int count)
             row.serialNo = QStringLiteral("62%1%2%3").arg(m_shop, 2, 10, QLatin1Char('0')).arg(i, 3, 10, QLatin1Char('0'))
                                .arg(int(v.unit) * 1000 + 7 * i + 11, 6, 10, QLatin1Char('0'));
             row.qty = v.factor;
-            row.price = v.factor == 1 ? piece : typedPrice(m_draw, int(piece * v.factor * 90), int(piece * v.factor * 98));
+            row.price = v.factor == 1 ? piece : m_draw.amount(int(piece * v.factor * 90), int(piece * v.factor * 98));
             // A minimum selling price on most units: the line discounts and the invoice
             // discount take only what it leaves.
             row.minSellPrice = m_draw.chance(70) ? int(row.price * 100 * m_draw.between(70, 92) / 100) / 100.0 : 0;
-            row.purchasePrice = typedPrice(m_draw, int(row.price * 45), int(row.price * 75));
+            row.purchasePrice = m_draw.amount(int(row.price * 45), int(row.price * 75));
             if (v.unit == 0)
                 item.unit = *row.id;
             changes.units.push_back(row);

@@ -27,10 +27,6 @@
 #include "services/inventory_report.h"
 #include "services/shift_report.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <functional>
 #include <stdexcept>
 
@@ -40,32 +36,9 @@ namespace {
 
 const char *const kLanguages[] = {"en", "ar"};
 
-QByteArray checkedPdf(const QByteArray &bytes)
-{
-    if (!bytes.startsWith("%PDF"))
-        throw std::runtime_error("a document gave no PDF");
-    return bytes;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(checkedPdf(bytes)) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
-void writeText(const QString &path, const QString &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
 // The tax-invoice QR payload as the printer builds it (the shop's name and tax number,
 // the document's time, its tax and total), its records read back one a line.
-QString qrRecords(const Device &device, const QDateTime &time, double tax, double total, const Normaliser &normaliser)
+QString qrRecords(const Device &device, const QDateTime &time, double tax, double total, Normaliser &normaliser)
 {
     const QByteArray records = QByteArray::fromBase64(TlvUtil::generate(device.shopName, time, device.taxNo, tax, total).toLatin1());
     QString out;
@@ -92,12 +65,16 @@ QString paperName(PrinterPaper::Kind kind)
 
 } // namespace
 
-int writePapers(AppProvider &app, DatabaseService &svc, PdfTexts &texts, const Normaliser &normaliser,
+int writePapers(AppProvider &app, DatabaseService &svc, PdfTexts &texts, Normaliser &normaliser,
                 const QString &folder)
 {
     const Device device = *svc.device();
     int written = 0;
     const auto paper = [&](PrinterPaper::Kind kind) { return PrinterPaper(kind, device, app.logo(), app.currency()); };
+    const auto qr = [&](const QString &name, const QDateTime &time, double tax, double total) {
+        writeFile(QStringLiteral("%1/%2-qr.txt").arg(folder, name), qrRecords(device, time, tax, total, normaliser).toUtf8());
+        ++written;
+    };
     // Each document on both papers in both languages.
     const auto papers = [&](const QString &name, const std::function<void(const PrinterPaper &, const QString &)> &write,
                             bool a4Only) {
@@ -127,24 +104,19 @@ int writePapers(AppProvider &app, DatabaseService &svc, PdfTexts &texts, const N
                 paper(kind).write(sale, texts.pdfFor(QStringLiteral("%1/%2-%3-order.txt").arg(folder, name, paperName(kind))),
                                   orderNo);
         }
-        writeText(QStringLiteral("%1/%2-qr.txt").arg(folder, name), qrRecords(device, sale.createdAt, sale.tax, sale.total, normaliser));
-        written += 1;
+        qr(name, sale.createdAt, sale.tax, sale.total);
     }
     for (const Buy &purchase : svc.rows().purchases().find({}, byNumber)) {
         const QString name = QStringLiteral("purchase-%1-%2").arg(purchase.invoiceNo, purchase.type);
         papers(name, [&](const PrinterPaper &p, const QString &pdf) { p.write(purchase, pdf); }, false);
-        writeText(QStringLiteral("%1/%2-qr.txt").arg(folder, name),
-                  qrRecords(device, purchase.createdAt, purchase.tax, purchase.total, normaliser));
-        written += 1;
+        qr(name, purchase.createdAt, purchase.tax, purchase.total);
     }
     ListOptions bySerial;
     bySerial.orderBy = "serialNo";
     for (const Bond &voucher : svc.rows().bonds().find({}, bySerial)) {
         const QString name = QStringLiteral("voucher-%1-%2").arg(voucher.serialNo, voucher.type);
         papers(name, [&](const PrinterPaper &p, const QString &pdf) { p.write(voucher, pdf); }, true);
-        writeText(QStringLiteral("%1/%2-qr.txt").arg(folder, name),
-                  qrRecords(device, voucher.createdAt, 0.0, voucher.price, normaliser));
-        written += 1;
+        qr(name, voucher.createdAt, 0.0, voucher.price);
     }
     return written;
 }
@@ -157,7 +129,7 @@ int writeStatements(AppProvider &app, DatabaseService &svc, PdfTexts &texts, con
     const std::vector<Account> chart = svc.accounts();
     int written = 0;
     const auto put = [&](const QString &name, const QByteArray &pdf) {
-        writeBytes(texts.pdfFor(QStringLiteral("%1/%2.txt").arg(folder, name)), pdf);
+        writeFile(texts.pdfFor(QStringLiteral("%1/%2.txt").arg(folder, name)), pdf);
         ++written;
     };
     const auto file = [&](const QString &name) {

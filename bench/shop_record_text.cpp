@@ -36,14 +36,6 @@ QDate windowEnd(const QDate &last)
     return last.addMonths(4);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
 QString real(double value)
 {
     char text[40];
@@ -66,6 +58,14 @@ std::string rowOrder(Database &db, const QString &table)
 }
 
 } // namespace
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
 
 bool Normaliser::isRecordId(const QString &value)
 {
@@ -135,8 +135,24 @@ QString Normaliser::json(const QString &key, const QString &value)
     return QString::fromStdString(parsed.dump());
 }
 
-QString Normaliser::printed(QString text) const
+QString Normaliser::printed(QString text)
 {
+    // An id as pdftotext reads it: "ff" may come out as its ligature (U+FB00). Its width
+    // differs from one id to the next, and so does the room before it in a centred cell:
+    // that room is one space.
+    static const QRegularExpression id(
+        QStringLiteral("( *)(?<![0-9a-z\\x{FB00}])([0-9a-f\\x{FB00}]{12,24})(?![0-9a-z\\x{FB00}])"));
+    QString labelled;
+    qsizetype done = 0;
+    for (auto it = id.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString spelt = m.captured(2).replace(QChar(0xFB00), QStringLiteral("ff"));
+        labelled += text.mid(done, m.capturedStart() - done)
+                    + (isRecordId(spelt) ? QStringLiteral(" ") + label(spelt) : m.captured(0));
+        done = m.capturedEnd();
+    }
+    text = labelled + text.mid(done);
+
     // Digits of either script; a time of day with its seconds, fraction and half of the
     // day; a date written either way round.
     static const QRegularExpression time(

@@ -146,8 +146,14 @@ std::atomic<qint64> fixedNow{kSystemClock};
 
 QDateTime now()
 {
+    const std::optional<qint64> fixed = fixedNowMSecs();
+    return fixed ? QDateTime::fromMSecsSinceEpoch(*fixed) : QDateTime::currentDateTime();
+}
+
+std::optional<qint64> fixedNowMSecs()
+{
     const qint64 fixed = fixedNow.load(std::memory_order_relaxed);
-    return fixed == kSystemClock ? QDateTime::currentDateTime() : QDateTime::fromMSecsSinceEpoch(fixed);
+    return fixed == kSystemClock ? std::nullopt : std::optional<qint64>(fixed);
 }
 
 void setFixedNow(const std::optional<QDateTime> &at)

@@ -33,6 +33,8 @@ QDateTime now();
 // the system's clock (none): a tool that records a shop's history at set moments makes
 // every document, voucher and stamp of it on those moments.
 void setFixedNow(const std::optional<QDateTime> &at);
+// The moment fixed, in milliseconds since the epoch; none while the system's clock runs.
+std::optional<qint64> fixedNowMSecs();
 
 // Lets the C library keep the local time zone instead of checking /etc/localtime
 // on every conversion (each local date read or written otherwise costs a stat).

@@ -39,6 +39,29 @@ TEST(BsonId, IdsOfOneMillisecondAscend)
     EXPECT_LT(before, BsonId::generateAt(1700000000001LL));
 }
 
+// A seed and a fixed clock make the same ids again, at the fixed moment and still
+// ascending; the system's entropy and clock come back after.
+TEST(BsonId, ASeedAndAFixedClockRepeatTheIds)
+{
+    const QDateTime fixed(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    DateTimes::setFixedNow(fixed);
+    const auto made = [] {
+        BsonId::setSeed(42);
+        QStringList ids;
+        for (int i = 0; i < 3; ++i)
+            ids.append(BsonId::generate());
+        return ids;
+    };
+    const QStringList first = made();
+    EXPECT_EQ(made(), first);
+    EXPECT_TRUE(first[0].startsWith(QString::number(fixed.toMSecsSinceEpoch(), 16)));
+    EXPECT_LT(first[0], first[1]);
+    EXPECT_LT(first[1], first[2]);
+    BsonId::setSeed(std::nullopt);
+    DateTimes::setFixedNow(std::nullopt);
+    EXPECT_NE(BsonId::generate(), first[0]);
+}
+
 TEST(BsonId, ThreadsMakingIdsAtOnceNeverShareOne)
 {
     constexpr int kThreads = 4;
