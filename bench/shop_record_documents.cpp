@@ -82,30 +82,14 @@ void Shop::sell()
         }
         const Item &item = m_goods[size_t(m_draw.below(int(m_goods.size())))];
         const ItemUnit &unit = item.units[size_t(m_draw.below(int(item.units.size())))];
-        // As the selling screen adds a unit: one more on its line, or a new line of one.
-        const QList<SellItem> lines = tab.sellItems();
-        qsizetype found = -1;
-        for (qsizetype i = 0; i < lines.size() && found < 0; ++i)
-            if (lines[i].item == *item.id && lines[i].unit == *unit.id)
-                found = i;
-        if (found >= 0) {
-            tab.updateQuantity(found, lines[found].qty + 1);
+        // As the selling screen adds a unit: one more on its line, or a new line of one,
+        // which the line dialogs then edit: a quantity, a price typed over, a discount
+        // within the unit's minimum, an add-on.
+        const qsizetype count = tab.itemCount();
+        const qsizetype at = tab.addUnit(item, unit);
+        if (tab.itemCount() == count)
             continue;
-        }
-        SellItem line;
-        line.item = *item.id;
-        line.category = item.category.value_or(QString());
-        line.name = item.name;
-        line.nameEn = item.nameEn;
-        line.unit = *unit.id;
-        line.unitName = unit.name;
-        line.unitNameEn = unit.nameEn;
-        line.itemUnit = unit;
-        line.qty = 1;
-        line.discount = 0;
-        line.setPriceWithTax(unit.price, item.taxPerc);
-        // The line dialogs: a quantity, a price typed over, a discount within the unit's
-        // minimum, an add-on.
+        SellItem line = tab.sellItems()[at];
         if (m_draw.chance(45))
             line.qty = typedQuantity(m_draw);
         if (m_draw.chance(12))
@@ -120,7 +104,7 @@ void Shop::sell()
             const Item &addOn = m_addOns[size_t(m_draw.below(int(m_addOns.size())))];
             SellItemAddOns::add(line, addOn.id.value_or(QString()), addOn.price.value_or(0.0));
         }
-        tab.addItem(line);
+        tab.updateItem(at, line);
     }
     // The invoice discount typed into the tab, within what the minimum prices allow.
     if (m_draw.chance(30)) {
@@ -155,15 +139,8 @@ void Shop::sell()
         result = {.paidAmount = total, .cashAmount = Money::rounded(total * m_draw.between(10, 90) / 100), .shouldPrint = true};
     }
     const Sell sale = Checkout::buildSale(type, tab, result, m_svc.user());
-    std::optional<Sell> sold;
-    try {
-        sold = m_svc.salesHelper().createSale(sale);
-    } catch (const std::exception &e) {
-        takeAlerts();
-        refused(what, QString::fromUtf8(e.what()));
-        return;
-    }
-    const QString said = takeAlerts();
+    QString said;
+    const std::optional<Sell> sold = attempt(said, [&] { return m_svc.salesHelper().createSale(sale); });
     if (!sold) {
         refused(what, said);
         return;
@@ -232,10 +209,12 @@ void Shop::returnSale()
         refused(what, refusals.join(QLatin1Char('\n')));
         return;
     }
-    const std::optional<Sell> back = EnhancedSalesExtension::processReturn(
-        m_svc, full, saleId, QStringLiteral("Customer returned goods"), full ? QList<SellItem>() : lines,
-        m_user.id.value_or(QString()), m_user.name);
-    const QString said = takeAlerts();
+    QString said;
+    const std::optional<Sell> back = attempt(said, [&] {
+        return EnhancedSalesExtension::processReturn(m_svc, full, saleId, QStringLiteral("Customer returned goods"),
+                                                     full ? QList<SellItem>() : lines, m_user.id.value_or(QString()),
+                                                     m_user.name);
+    });
     if (!back) {
         refused(what, said.isEmpty() ? QStringLiteral("Failed to process return") : said);
         return;
@@ -292,19 +271,14 @@ void Shop::notePrices()
         refused(what, refusals.join(QLatin1Char('\n')));
         return;
     }
-    std::optional<Sell> note;
     const QString reason = credit ? QStringLiteral("Reason for Credit Note") : QStringLiteral("Price adjustment");
-    try {
-        note = credit ? EnhancedSalesExtension::createCreditNote(m_svc, lines, saleId, reason,
+    QString said;
+    const std::optional<Sell> note = attempt(said, [&] {
+        return credit ? EnhancedSalesExtension::createCreditNote(m_svc, lines, saleId, reason,
                                                                  m_user.id.value_or(QString()), m_user.name)
                       : EnhancedSalesExtension::createDebitNote(m_svc, lines, saleId, reason,
                                                                 m_user.id.value_or(QString()), m_user.name);
-    } catch (const std::exception &e) {
-        takeAlerts();
-        refused(what, QString::fromUtf8(e.what()));
-        return;
-    }
-    const QString said = takeAlerts();
+    });
     if (!note) {
         refused(what, said.isEmpty() ? QStringLiteral("Failed to create the note") : said);
         return;
@@ -346,17 +320,11 @@ void Shop::buy()
         return;
     }
     const Buy purchase = entry.buildPurchase(type, m_user, DateTimes::now());
-    std::optional<Buy> bought;
-    try {
-        bought = m_svc.purchaseHelper().createPurchase(purchase);
-    } catch (const std::exception &e) {
-        takeAlerts();
-        refused(what, QString::fromUtf8(e.what()));
-        return;
-    }
-    takeAlerts();
+    QString said;
+    const std::optional<Buy> bought = attempt(said, [&] { return m_svc.purchaseHelper().createPurchase(purchase); });
     if (!bought) {
-        refused(what, m_svc.purchaseHelper().validatePurchase(purchase).join(QLatin1Char('\n')));
+        // The purchase helper prints its refusal: it is asked for it again.
+        refused(what, said.isEmpty() ? m_svc.purchaseHelper().validatePurchase(purchase).join(QLatin1Char('\n')) : said);
         return;
     }
     m_purchases.push_back(bought->id.value_or(QString()));
@@ -401,16 +369,13 @@ void Shop::returnPurchase()
         return;
     }
     QStringList reasons;
-    std::optional<Buy> back;
-    try {
-        back = m_svc.purchaseHelper().processReturn(whole, purchaseId, PurchaseReturnDialog::kReason, lines,
+    QString said;
+    const std::optional<Buy> back = attempt(said, [&] {
+        return m_svc.purchaseHelper().processReturn(whole, purchaseId, PurchaseReturnDialog::kReason, lines,
                                                     m_user.id.value_or(QString()), m_user.name, &reasons);
-    } catch (const std::exception &e) {
-        reasons.append(QString::fromUtf8(e.what()));
-    }
-    takeAlerts();
+    });
     if (!back) {
-        refused(what, reasons.join(QLatin1Char('\n')));
+        refused(what, reasons.isEmpty() ? said : reasons.join(QLatin1Char('\n')));
         return;
     }
     stored(QStringLiteral("purchase return"), QStringLiteral("purchase return %1 of purchase %2: %3 lines, total %4")
@@ -455,18 +420,15 @@ void Shop::voucher()
     bond.syncStatus = 0;
     bond.lastModified = bond.createdAt;
     const QString what = QStringLiteral("voucher %1 of %2").arg(bond.type, QString::number(bond.price, 'f', 3));
-    try {
-        const std::optional<Bond> saved = m_svc.bondHelper().createBond(bond);
-        if (!saved) {
-            refused(what, QStringLiteral("not stored"));
-            return;
-        }
-        stored(QStringLiteral("voucher"), QStringLiteral("voucher %1 %2: %3 from %4 to %5")
-                                              .arg(saved->serialNo, saved->type, money(saved->price), from->accountNo,
-                                                   to->accountNo));
-    } catch (const std::invalid_argument &e) {
-        refused(what, QString::fromUtf8(e.what()));
+    QString said;
+    const std::optional<Bond> saved = attempt(said, [&] { return m_svc.bondHelper().createBond(bond); });
+    if (!saved) {
+        refused(what, said);
+        return;
     }
+    stored(QStringLiteral("voucher"), QStringLiteral("voucher %1 %2: %3 from %4 to %5")
+                                          .arg(saved->serialNo, saved->type, money(saved->price), from->accountNo,
+                                               to->accountNo));
 }
 
 } // namespace ShopRecord

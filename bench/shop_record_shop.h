@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <QStringList>
 #include <vector>
 
@@ -48,6 +49,20 @@ private:
     void refused(const QString &what, const QString &reason);
     // The alerts shown since the last call, joined; cleared.
     QString takeAlerts();
+    // What a helper's store gives, none when it throws; `said` gets the alerts it showed,
+    // or what it threw.
+    template <typename Store> auto attempt(QString &said, Store &&store) -> decltype(store())
+    {
+        try {
+            auto stored = store();
+            said = takeAlerts();
+            return stored;
+        } catch (const std::exception &e) {
+            takeAlerts();
+            said = QString::fromUtf8(e.what());
+            return {};
+        }
+    }
 
     // Catalog and accounts (shop_record_history.cpp).
     void addUnitsAndCategories();
