@@ -180,9 +180,10 @@ void recordShop(const Options &o, int shop)
     const QString out = QDir(o.out).filePath(QStringLiteral("shop-%1").arg(shop));
     QDir(out).removeRecursively();
     QDir().mkpath(out);
-    ShopRecord::writeFile(QDir(out).filePath(QStringLiteral("history.txt")), (history.log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    ShopRecord::writeFile(QDir(out).filePath(QStringLiteral("history.txt")),
+                          (history.log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     ShopRecord::Normaliser normaliser(history.first, history.last);
-    ShopRecord::writeRows(svc->database(), normaliser, QDir(out).filePath(QStringLiteral("rows.txt")));
+    ShopRecord::writeRows(*svc, normaliser, QDir(out).filePath(QStringLiteral("rows.txt")));
     const qint64 historyMs = clock.restart();
     ShopRecord::PdfTexts texts(normaliser, QDir(data).filePath(QStringLiteral("pdf")));
     const int documents = ShopRecord::writePapers(*app, *svc, texts, normaliser, QDir(out).filePath(QStringLiteral("papers")));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/account.h"
-#include "models/session.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,7 +13,6 @@
 #include <vector>
 
 class AppProvider;
-class Database;
 class DatabaseService;
 
 // The parts of shop_record: fixed shops made through the program's own services, and
@@ -92,9 +90,9 @@ private:
 // Writes the file whole (its folders made first); throws when it cannot.
 void writeFile(const QString &path, const QByteArray &bytes);
 
-// Every table of the store (the search indexes aside) and the sync queue, row by row in
-// rowid order, into `path`.
-void writeRows(Database &db, Normaliser &normaliser, const QString &path);
+// Every table of the store (the search indexes aside), row by row in rowid order, then
+// what the push would send for each change the sync queue holds, into `path`.
+void writeRows(DatabaseService &svc, Normaliser &normaliser, const QString &path);
 
 class PdfTexts;
 
@@ -106,8 +104,9 @@ int writePapers(AppProvider &app, DatabaseService &svc, PdfTexts &texts, Normali
 int writeStatements(AppProvider &app, DatabaseService &svc, PdfTexts &texts, const History &history,
                     const QString &folder);
 
-// PDF files turned to text: each PDF written into a scratch folder is read by
-// `pdftotext -layout` (a few at once), normalised and written where it was asked.
+// PDF files turned to text: the PDFs written into a scratch folder are read back by
+// `pdftotext -layout`, a batch joined at a time, each normalised and written where it
+// was asked.
 class PdfTexts
 {
 public:

@@ -48,9 +48,10 @@ struct Names
     const char *ar;
     const char *en;
 };
-const Names kGoods[] = {{"مياه", "Water"}, {"عصير برتقال", "Orange juice"}, {"أرز", "Rice"}, {"سكر", "Sugar"},
-                        {"شاي", "Tea"},    {"حليب", "Milk"},               {"قهوة", "Coffee"}, {"زيت زيتون", "Olive oil"},
-                        {"تمر", "Dates"},  {"عسل", "Honey"}};
+const Names kGoods[] = {{"مياه", "Water"},          {"عصير برتقال", "Orange juice"}, {"أرز", "Rice"},
+                        {"سكر", "Sugar"},          {"شاي", "Tea"},                  {"حليب", "Milk"},
+                        {"قهوة", "Coffee"},        {"زيت زيتون", "Olive oil"},      {"تمر", "Dates"},
+                        {"عسل", "Honey"}};
 const int kRates[] = {0, 5, 15};
 
 } // namespace
@@ -232,7 +233,8 @@ void Shop::addGoods(int count)
         try {
             const Item saved = m_svc.itemSaveHelper().save(changes);
             m_goods.push_back(*m_svc.rows().items().byId(saved.id.value_or(QString())));
-            stored(QStringLiteral("item"), QStringLiteral("item %1 with %2 units").arg(item.nameEn.value_or(QString())).arg(changes.units.size()));
+            stored(QStringLiteral("item"),
+                   QStringLiteral("item %1 with %2 units").arg(item.nameEn.value_or(QString())).arg(changes.units.size()));
         } catch (const std::exception &e) {
             refused(QStringLiteral("item ") + item.name, QString::fromUtf8(e.what()));
         }

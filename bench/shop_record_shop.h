@@ -9,8 +9,8 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <exception>
 #include <QStringList>
+#include <exception>
 #include <vector>
 
 class DatabaseService;

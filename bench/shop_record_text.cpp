@@ -3,7 +3,11 @@
 // made the same.
 #include "shop_record.h"
 
+#include "models/sync_queue.h"
 #include "services/database.h"
+#include "services/database_service.h"
+#include "services/sync/sync_service.h"
+#include "services/sync/table_download.h"
 #include "utils/date_time.h"
 #include "utils/json.h"
 
@@ -48,7 +52,10 @@ std::string rowOrder(Database &db, const QString &table)
 {
     const Json sql = db.scalar("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?",
                                Json::array({table.toStdString()}));
-    if (!sql.is_string() || !QString::fromStdString(sql.get<std::string>()).contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+    const bool rowids = !sql.is_string()
+                        || !QString::fromStdString(sql.get<std::string>()).contains(QLatin1String("WITHOUT ROWID"),
+                                                                                     Qt::CaseInsensitive);
+    if (rowids)
         return "rowid";
     std::string keys;
     for (const Json &column : db.query("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk",
@@ -57,6 +64,28 @@ std::string rowOrder(Database &db, const QString &table)
     return keys.empty() ? "1" : keys;
 }
 
+// What the push would send for each queued change, in the queue's order: the record's
+// server form as it stands (a queued row holds no payload of its own), normalised.
+QByteArray syncPayloads(DatabaseService &svc, Normaliser &normaliser)
+{
+    QStringList lines;
+    for (const Json &row : svc.database().query("SELECT * FROM sync_queue ORDER BY rowid")) {
+        const SyncQueue queued = SyncQueue::fromMap(row);
+        std::optional<Json> body;
+        if (TableDownload::isDownloadable(queued.tableName) && queued.operation == QLatin1String("CREATE"))
+            body = svc.syncService().getCreatedData(queued);
+        else if (TableDownload::isDownloadable(queued.tableName) && queued.operation == QLatin1String("UPDATE"))
+            body = svc.syncService().getUpdatedData(queued);
+        lines.append(QStringLiteral("%1 %2 %3 %4").arg(normaliser.label(QString::number(queued.id.value_or(0))),
+                                                     queued.operation, queued.tableName,
+                                                     body ? normaliser.text(QString::fromStdString(body->dump()), false)
+                                                          : QStringLiteral("(nothing sent)")));
+    }
+    QByteArray out = QStringLiteral("== what the push sends (%1 changes)\n").arg(lines.size()).toUtf8();
+    for (const QString &line : std::as_const(lines))
+        out += line.toUtf8() + '\n';
+    return out;
+}
 } // namespace
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -187,8 +216,9 @@ QString Normaliser::printed(QString text)
     return out;
 }
 
-void writeRows(Database &db, Normaliser &normaliser, const QString &path)
+void writeRows(DatabaseService &svc, Normaliser &normaliser, const QString &path)
 {
+    Database &db = svc.database();
     // The tables by name; the search indexes (virtual tables and the tables they keep
     // their data in) are made from the others and left out.
     QStringList tables;
@@ -226,7 +256,8 @@ void writeRows(Database &db, Normaliser &normaliser, const QString &path)
                 else if (st.isText(c))
                     value = normaliser.text(st.text(c), false).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
                 else
-                    value = QStringLiteral("x'") + QString::fromLatin1(QByteArray::fromStdString(st.stdText(c)).toHex()) + QLatin1Char('\'');
+                    value = QStringLiteral("x'") + QString::fromLatin1(QByteArray::fromStdString(st.stdText(c)).toHex())
+                            + QLatin1Char('\'');
                 fields.append(name + QLatin1Char('=') + value);
             }
             lines.append(fields.join(QStringLiteral(" | ")));
@@ -235,6 +266,7 @@ void writeRows(Database &db, Normaliser &normaliser, const QString &path)
         for (const QString &line : std::as_const(lines))
             out += line.toUtf8() + '\n';
     }
+    out += syncPayloads(svc, normaliser);
     writeFile(path, out);
 }
 
