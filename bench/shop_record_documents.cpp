@@ -29,8 +29,8 @@
 #include "utils/fine_amount.h"
 #include "utils/money.h"
 
+#include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace ShopRecord {
 
@@ -182,7 +182,7 @@ void Shop::returnSale()
     const std::vector<Sell> earlier = m_svc.rows().sales().against(saleId);
     const SaleRemains remains(*sale, earlier);
     // The whole switch, or the quantities typed on some of the sold lines' tiles.
-    bool full = turn % 3 == 2;
+    const bool full = turn % 3 == 2;
     QList<SellItem> lines;
     for (qsizetype i = 0; !full && i < sale->items.size(); ++i) {
         const double most = remains.returnable(i);

@@ -40,7 +40,8 @@ const char *const kLanguages[] = {"en", "ar"};
 // the document's time, its tax and total), its records read back one a line.
 QString qrRecords(const Device &device, const QDateTime &time, double tax, double total, Normaliser &normaliser)
 {
-    const QByteArray records = QByteArray::fromBase64(TlvUtil::generate(device.shopName, time, device.taxNo, tax, total).toLatin1());
+    const QString payload = TlvUtil::generate(device.shopName, time, device.taxNo, tax, total);
+    const QByteArray records = QByteArray::fromBase64(payload.toLatin1());
     QString out;
     qsizetype at = 0;
     while (at + 2 <= records.size()) {
