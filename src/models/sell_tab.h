@@ -10,11 +10,11 @@
 #include <QStringList>
 #include <optional>
 
+struct Item;
+
 // One open cart of the selling screen: its unsaved lines (newest first), the chosen
 // customer and the invoice-discount text the cashier typed. Memory only.
 // Argument errors are thrown as std::invalid_argument with the texts below.
-struct Item;
-
 class SellTab
 {
 public:
