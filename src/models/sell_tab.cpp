@@ -5,6 +5,7 @@
 #include "models/document_refusals.h"
 #include "models/fields.h"
 #include "models/invoice_discount.h"
+#include "models/item.h"
 #include "models/sell_item_list.h"
 #include "utils/date_time.h"
 #include "utils/double_actions.h"
@@ -82,6 +83,34 @@ void SellTab::addItem(const SellItem &line)
     if (m_lines.front().lineKey == 0 || indexOfKey(m_lines.front().lineKey, 1) >= 0)
         m_lines.front().lineKey = SellItem::nextLineKey();
     updateLastModified();
+}
+
+qsizetype SellTab::addUnit(const Item &item, const ItemUnit &unit)
+{
+    if (!item.id || !unit.id)
+        throw std::invalid_argument("item without id");
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].item == *item.id && m_lines[i].unit == *unit.id) {
+            updateQuantity(i, m_lines[i].qty + 1);
+            return i;
+        }
+    }
+    SellItem line;
+    line.item = *item.id;
+    // An item without a category is sold under the category "".
+    line.category = item.category.value_or(QString());
+    line.name = item.name;
+    line.nameEn = item.nameEn;
+    line.unit = *unit.id;
+    line.unitName = unit.name;
+    line.unitNameEn = unit.nameEn;
+    line.itemUnit = unit;
+    line.qty = 1;
+    line.discount = 0;
+    line.invoiceId = QString();
+    line.setPriceWithTax(unit.price, item.taxPerc);
+    addItem(line);
+    return 0;
 }
 
 void SellTab::updateQuantity(qsizetype index, double qty)

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+struct Item;
+
 // One open cart of the selling screen: its unsaved lines (newest first), the chosen
 // customer and the invoice-discount text the cashier typed. Memory only.
 // Argument errors are thrown as std::invalid_argument with the texts below.
@@ -32,6 +34,11 @@ public:
 
     // Inserts at the front with a fresh line key ("Item quantity must be positive").
     void addItem(const SellItem &line);
+    // One more of the item's unit variation, as the selling screen adds it: its line rises
+    // by 1, or a new line of 1 goes on top, at the unit's price with tax split at the
+    // item's rate, no discount. Answers the line's index; throws std::invalid_argument
+    // for an item or unit without an id.
+    qsizetype addUnit(const Item &item, const ItemUnit &unit);
     // "Invalid item index", "Quantity must be positive".
     void updateQuantity(qsizetype index, double qty);
     // False for an index outside the list ("Updated item quantity must be positive").

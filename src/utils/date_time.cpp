@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <atomic>
+#include <limits>
+
 namespace DateTimes {
 
 namespace {
@@ -135,9 +138,27 @@ void cacheLocalTimeZone()
         qputenv("TZ", ":/etc/localtime");
 }
 
+namespace {
+// The fixed moment in milliseconds since the epoch; the lowest value: none.
+constexpr qint64 kSystemClock = std::numeric_limits<qint64>::min();
+std::atomic<qint64> fixedNow{kSystemClock};
+} // namespace
+
 QDateTime now()
 {
-    return QDateTime::currentDateTime();
+    const std::optional<qint64> fixed = fixedNowMSecs();
+    return fixed ? QDateTime::fromMSecsSinceEpoch(*fixed) : QDateTime::currentDateTime();
+}
+
+std::optional<qint64> fixedNowMSecs()
+{
+    const qint64 fixed = fixedNow.load(std::memory_order_relaxed);
+    return fixed == kSystemClock ? std::nullopt : std::optional<qint64>(fixed);
+}
+
+void setFixedNow(const std::optional<QDateTime> &at)
+{
+    fixedNow.store(at ? at->toMSecsSinceEpoch() : kSystemClock, std::memory_order_relaxed);
 }
 
 } // namespace DateTimes

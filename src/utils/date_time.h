@@ -26,8 +26,15 @@ std::optional<QDateTime> parse(std::string_view text);
 // Only the stored form "yyyy-MM-ddTHH:mm:ss.zzz" (a valid day and time); none otherwise.
 std::optional<QDateTime> parseCanonical(std::string_view text);
 
-// The current local time to the millisecond.
+// The current local time to the millisecond: the system's clock, or the moment a
+// program fixed (setFixedNow).
 QDateTime now();
+// Fixes what now() answers, on every thread, until it is fixed again or given back to
+// the system's clock (none): a tool that records a shop's history at set moments makes
+// every document, voucher and stamp of it on those moments.
+void setFixedNow(const std::optional<QDateTime> &at);
+// The moment fixed, in milliseconds since the epoch; none while the system's clock runs.
+std::optional<qint64> fixedNowMSecs();
 
 // Lets the C library keep the local time zone instead of checking /etc/localtime
 // on every conversion (each local date read or written otherwise costs a stat).

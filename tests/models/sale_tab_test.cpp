@@ -1,4 +1,5 @@
 #include "l10n/language.h"
+#include "models/item.h"
 #include "models/sell_tab.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,44 @@ TEST(SaleTab, LineEdits)
     EXPECT_EQ(tab.sellItems()[1].id, "y");
     tab.clearItems();
     EXPECT_EQ(tab.itemCount(), 0);
+}
+
+// A unit added as the selling screen adds it: a new line of one on top, at the unit's
+// price with tax split at the item's rate; the same unit again raises its line.
+TEST(SaleTab, AUnitAddedTwiceIsOneLineOfTwo)
+{
+    Item item;
+    item.id = QStringLiteral("i1");
+    item.name = QStringLiteral("قهوة");
+    item.nameEn = QStringLiteral("Coffee");
+    item.taxPerc = 15;
+    ItemUnit cup;
+    cup.id = QStringLiteral("iu1");
+    cup.item = QStringLiteral("i1");
+    cup.name = QStringLiteral("كوب");
+    cup.nameEn = QStringLiteral("Cup");
+    cup.price = 11.5;
+    ItemUnit box = cup;
+    box.id = QStringLiteral("iu2");
+    box.price = 23;
+
+    SellTab tab(QStringLiteral("t1"), QStringLiteral("Tab"));
+    EXPECT_EQ(tab.addUnit(item, cup), 0);
+    EXPECT_EQ(tab.addUnit(item, box), 0);
+    EXPECT_EQ(tab.addUnit(item, cup), 1);
+    const QList<SellItem> lines = tab.sellItems();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1].unit, QStringLiteral("iu1"));
+    EXPECT_EQ(lines[1].qty, 2);
+    EXPECT_EQ(lines[1].unitNameEn, std::optional<QString>(QStringLiteral("Cup")));
+    EXPECT_EQ(lines[1].itemUnit, std::optional<ItemUnit>(cup));
+    EXPECT_DOUBLE_EQ(lines[1].priceWithTax(), 11.5);
+    EXPECT_DOUBLE_EQ(lines[1].price, 10);
+    EXPECT_EQ(lines[0].qty, 1);
+
+    item.id.reset();
+    EXPECT_EQ(errorOf([&] { tab.addUnit(item, cup); }), "item without id");
+    EXPECT_EQ(tab.itemCount(), 2);
 }
 
 TEST(SaleTab, RefusedEditsChangeNothing)

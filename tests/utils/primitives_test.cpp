@@ -4,6 +4,7 @@
 #include "utils/rounding.h"
 
 #include <QRegularExpression>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unordered_set>
@@ -36,6 +37,29 @@ TEST(BsonId, IdsOfOneMillisecondAscend)
         before = next;
     }
     EXPECT_LT(before, BsonId::generateAt(1700000000001LL));
+}
+
+// A seed and a fixed clock make the same ids again, at the fixed moment and still
+// ascending; the system's entropy and clock come back after.
+TEST(BsonId, ASeedAndAFixedClockRepeatTheIds)
+{
+    const QDateTime fixed(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
+    DateTimes::setFixedNow(fixed);
+    const auto made = [] {
+        BsonId::setSeed(42);
+        QStringList ids;
+        for (int i = 0; i < 3; ++i)
+            ids.append(BsonId::generate());
+        return ids;
+    };
+    const QStringList first = made();
+    EXPECT_EQ(made(), first);
+    EXPECT_TRUE(first[0].startsWith(QString::number(fixed.toMSecsSinceEpoch(), 16)));
+    EXPECT_LT(first[0], first[1]);
+    EXPECT_LT(first[1], first[2]);
+    BsonId::setSeed(std::nullopt);
+    DateTimes::setFixedNow(std::nullopt);
+    EXPECT_NE(BsonId::generate(), first[0]);
 }
 
 TEST(BsonId, ThreadsMakingIdsAtOnceNeverShareOne)
@@ -104,6 +128,19 @@ TEST(DateTimes, WritesLocalIsoAndReadsLeniently)
         if (got)
             EXPECT_EQ(got->toMSecsSinceEpoch(), c.expected->toMSecsSinceEpoch()) << c.text;
     }
+}
+
+// A fixed moment is what every thread reads as now until the system's clock is given back.
+TEST(DateTimes, AFixedNowHoldsOnEveryThreadUntilGivenBack)
+{
+    const QDateTime fixed(QDate(2026, 1, 5), QTime(9, 30, 15, 250), Qt::LocalTime);
+    DateTimes::setFixedNow(fixed);
+    EXPECT_EQ(DateTimes::now(), fixed);
+    QDateTime seen;
+    std::thread([&] { seen = DateTimes::now(); }).join();
+    EXPECT_EQ(seen, fixed);
+    DateTimes::setFixedNow(std::nullopt);
+    EXPECT_LT(std::abs(DateTimes::now().msecsTo(QDateTime::currentDateTime())), 60000);
 }
 
 TEST(Fields, ReadersFollowTheRowConventions)

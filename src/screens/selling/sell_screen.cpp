@@ -435,36 +435,8 @@ void SellScreen::addWithUnit(const Item &item, const ItemUnit &unit)
         return;
     }
     try {
-        if (!item.id || !unit.id)
-            throw std::invalid_argument("item without id");
         SellTab edited = *tab;
-        const QList<SellItem> lines = edited.sellItems();
-        qsizetype found = -1;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines[i].item == *item.id && lines[i].unit == *unit.id) {
-                found = i;
-                break;
-            }
-        }
-        if (found >= 0) {
-            edited.updateQuantity(found, lines[found].qty + 1);
-        } else {
-            SellItem line;
-            line.item = *item.id;
-            // An item without a category is sold under the category "".
-            line.category = item.category.value_or(QString());
-            line.name = item.name;
-            line.nameEn = item.nameEn;
-            line.unit = *unit.id;
-            line.unitName = unit.name;
-            line.unitNameEn = unit.nameEn;
-            line.itemUnit = unit;
-            line.qty = 1;
-            line.discount = 0;
-            line.invoiceId = QString();
-            line.setPriceWithTax(unit.price, item.taxPerc);
-            edited.addItem(line);
-        }
+        edited.addUnit(item, unit);
         m_tabs.updateActiveTabItems(edited.sellItems());
     } catch (const std::exception &) {
         showErrorSnackBar(S::t("Failed to add item", "تعذرت إضافة الصنف"));
