@@ -34,6 +34,7 @@
 //   sizes (a size a document names never changes, so they still agree);
 // - no two unit variations in use answer the same barcode.
 #include "models/buy.h"
+#include "models/price_note.h"
 #include "models/quantity.h"
 #include "models/rounding_line.h"
 #include "models/sell.h"
@@ -135,10 +136,14 @@ private:
                + number;
     }
 
-    // The lines of items of type "item": never a rounding line, whatever its item's row says.
-    static std::string goodsLines()
+    // The lines of items of type "item": never a rounding line, whatever its item's row says,
+    // nor a sale return's line of notes' moves (PriceNote::isMoveLine), which brings no unit
+    // back.
+    static std::string goodsLines(bool sale = false)
     {
-        return "i.type = 'item' AND l.item != '" + RoundingLine::kItemId.toStdString() + "'";
+        const std::string goods = "i.type = 'item' AND l.item != '" + RoundingLine::kItemId.toStdString() + "'";
+        return sale ? goods + " AND (l.extras IS NULL OR l.extras NOT LIKE '" + PriceNote::kMoveMark.toStdString() + "%')"
+                    : goods;
     }
 
     void linesHaveMovements()
@@ -176,7 +181,7 @@ private:
         };
         compare(
             "SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM sales d JOIN sales_items l ON l.invoiceId = d.id "
-            "JOIN items i ON i.id = l.item WHERE " + goodsLines() + " GROUP BY d.id, l.item",
+            "JOIN items i ON i.id = l.item WHERE " + goodsLines(true) + " GROUP BY d.id, l.item",
             false);
         compare("SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM purchases d "
                 "JOIN purchases_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item WHERE " + goodsLines()
@@ -590,7 +595,7 @@ private:
         compare("sale",
                 "SELECT d.invoiceNo, d.type, l.item, l.unit, i.unit, u.qty, l.qty FROM sales d "
                 "JOIN sales_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item "
-                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE " + goodsLines(),
+                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE " + goodsLines(true),
                 false);
         compare("purchase",
                 "SELECT d.invoiceNo, d.type, l.item, l.unit, i.unit, u.qty, l.qty FROM purchases d "

@@ -54,4 +54,9 @@ SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, st
     return line;
 }
 
+bool isMoveLine(const SellItem &line)
+{
+    return !line.extras.isEmpty() && line.extras.front() == kMoveMark;
+}
+
 } // namespace PriceNote

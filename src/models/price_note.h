@@ -30,4 +30,11 @@ double totalAfterDebit(double saleTotal, double noteTotal);
 // `unitPrice`; the old and new prices as its reason text. Only for a move above 0.
 SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, std::optional<double> newPrice);
 
+// A returned line that gives back the moves of notes stored at another rate than the
+// sold line's (an older version's, or another device's), at that rate: its first extra
+// is this mark (its reason text follows). It carries the product's item, unit and names
+// and takes back no unit of its own (SaleRemains::moveLines).
+inline const QString kMoveMark = QStringLiteral("Price move at its own rate");
+bool isMoveLine(const SellItem &line);
+
 } // namespace PriceNote

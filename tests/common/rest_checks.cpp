@@ -147,15 +147,19 @@ void checkQuantitiesAsked(Faults &faults, const std::string &document, const std
     });
 }
 
+bool refusedForItsStep(const std::string &said)
+{
+    return said.find("more than its price after its discount") != std::string::npos
+           || said.find("more than its tax after its discount") != std::string::npos
+           || said.find(" comes to ") != std::string::npos || said.find("exceeds original quantity") != std::string::npos
+           || said.find("exceeds the quantity") != std::string::npos;
+}
+
 bool refusedAsBeyond(const std::string &said, const char *beyondWhatIsLeft)
 {
     const bool beyond = said.find("roundings of its documents") != std::string::npos
                         || said.find(beyondWhatIsLeft) != std::string::npos;
-    const bool wrongStep = said.find("above its current price") != std::string::npos
-                           || said.find(" comes to ") != std::string::npos
-                           || said.find("exceeds original quantity") != std::string::npos
-                           || said.find("exceeds the quantity") != std::string::npos;
-    return beyond && !wrongStep;
+    return beyond && !refusedForItsStep(said);
 }
 
 void checkMovements(Faults &faults, const std::vector<StockMovement> &movements)
@@ -172,6 +176,30 @@ void checkEnded(Faults &faults, const std::string &history, bool anythingLeft,
     checkStocksCameBack(faults, history, stocksBefore, stockOf);
 }
 
+
+void PaidShares::check(Faults &faults, const std::string &document, Money::Cents value, Money::Cents tax,
+                       FineAmount::Fine paidValue, FineAmount::Fine paidTax, FineAmount::Fine slack,
+                       const std::function<std::string()> &history)
+{
+    ++m_count;
+    const auto apart = [](FineAmount::Fine a, FineAmount::Fine b) { return a < b ? b - a : a - b; };
+    const FineAmount::Fine off = std::max(apart(FineAmount::ofCents(value), paidValue), apart(FineAmount::ofCents(tax), paidTax));
+    m_largest = std::max(m_largest, off);
+    const bool within = off <= FineAmount::kPerCent / 2 + slack;
+    if (!within)
+        ++m_beyond;
+    faults.check(within, "a partial return that does not give back what its units were paid, within half a cent", [&] {
+        return document + ": gives back " + Money::text(value).toStdString() + " (tax " + Money::text(tax).toStdString()
+               + "), its units were paid " + FineAmount::text(paidValue) + " (tax " + FineAmount::text(paidTax) + ")"
+               + history();
+    });
+}
+
+std::string PaidShares::text() const
+{
+    return std::to_string(m_count) + " partial returns against what their units were paid: largest distance "
+           + FineAmount::text(m_largest) + ", beyond half a cent " + std::to_string(m_beyond);
+}
 
 std::string PlanTimes::text() const
 {

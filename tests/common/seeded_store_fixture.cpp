@@ -4,6 +4,7 @@
 #include "models/category.h"
 #include "models/item.h"
 #include "models/item_unit.h"
+#include "models/buy_item_list.h"
 #include "models/sell_item_list.h"
 #include "services/alert_stack.h"
 #include "services/enhanced_sales_extension.h"
@@ -264,9 +265,17 @@ Buy paidPurchase(const QString &type, const QList<BuyItem> &lines, const QString
     p.userName = userName;
     p.type = type;
     p.items = lines;
-    for (const BuyItem &l : lines) {
-        p.tax += l.qty * l.tax;
-        p.total += l.qty * (l.price + l.tax);
+    // The header its lines make, as the purchase entry shows it; lines no document takes
+    // (refused when stored) in binary, so that the refusal sees them.
+    try {
+        const BuyItemList::Header header = BuyItemList::header(lines, 0, type);
+        p.tax = header.tax;
+        p.total = header.total;
+    } catch (const FineAmount::OutOfRange &) {
+        for (const BuyItem &l : lines) {
+            p.tax += l.qty * l.tax;
+            p.total += l.qty * (l.price + l.tax);
+        }
     }
     if (type == QLatin1String("Cash"))
         p.cash = p.total;

@@ -478,8 +478,9 @@ TEST(CreateSale, TheSaleHandedBackIsTheStoredOne)
              s.customerName = QStringLiteral("عميل نقدي");
              s.customerTaxNo = QStringLiteral("300000000000003");
              s.address = QStringLiteral("Riyadh");
+             // Below the cent of the lines' own (no discount, 5.40 of tax).
              s.discount = 0.004;
-             s.tax = 1.23456;
+             s.tax = 5.40456;
              s.paid = 100.0049;
              s.createdAt = utc;
              s.items[0].id = QStringLiteral("line-own-id");

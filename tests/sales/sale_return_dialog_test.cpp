@@ -265,11 +265,11 @@ TEST_F(SaleReturnDialogTest, FullReturnOfADiscountedSale)
     dialog->processButton()->click();
     ASSERT_TRUE(m_returned);
     EXPECT_DOUBLE_EQ(m_returned->total, -sale.total);
-    // The sale stored its discount without the tax its lines carry: the return gives back
-    // the discount it stored, its rounding line the difference.
-    EXPECT_DOUBLE_EQ(m_returned->discount, -10);
-    ASSERT_EQ(m_returned->items.size(), 3);
-    EXPECT_TRUE(m_returned->items[2].isRounding());
+    // The discount with its tax, as the sale stored it: the lines give it back, no
+    // rounding line.
+    EXPECT_DOUBLE_EQ(m_returned->discount, -sale.discount);
+    EXPECT_DOUBLE_EQ(sale.discount, 11.35);
+    ASSERT_EQ(m_returned->items.size(), 2);
     EXPECT_TRUE(DocumentSupport::linesAddUp(*m_returned));
     EXPECT_EQ(m_returned->items[0].extras, QStringList{QStringLiteral("Damaged")});
     EXPECT_EQ(floatingText(), QStringLiteral("Return processed successfully. Refund amount: ") + DoubleActions::formatCurrency(sale.total));

@@ -38,10 +38,16 @@ public:
     //   partial:    2 of the cash sale's 5 bottles come back (23)
     //   whole:      the whole split sale comes back, for `wholeReason` (34.5)
     //   creditNote: 1 off each can of the credit sale (2)
-    //   debitNote:  0.5 more on each of the 3 bottles the cash sale kept (1.5)
+    //   debitNote:  0.5 with tax more on each of the 3 bottles the cash sale kept (1.5)
     struct Books
     {
         std::optional<Sell> cash, credit, split, partial, whole, creditNote, debitNote;
     };
     void recordBooks(Books &out, const QString &wholeReason);
+
+    // A credit or debit note of the lines against the sale as an older version (or another
+    // device) stored it, straight into the store's tables: its lines as given (a note at a
+    // rate of its own among them), its header the one they make, no voucher. The note as
+    // its rows read.
+    std::optional<Sell> storeNoteAsOlderVersion(const Sell &sale, const QList<SellItem> &lines, bool credit);
 };

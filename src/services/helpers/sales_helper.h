@@ -62,7 +62,9 @@ public:
     // is not a finite number, or then one above AmountLimit, is the only refusal
     // given; the payment type is one of "Cash", "E-Payment", "Dual", "Delayed", its
     // parts matching the total (cents). A line of the rounding service (RoundingLine) is
-    // refused: it carries a document's rounding and is never sold.
+    // refused: it carries a document's rounding and is never sold. A sale that passes
+    // those has the header its lines make (SellItemList::header, each figure to the cent):
+    // one handed another total, tax or discount is refused, naming both.
     QList<MessageData> validateSale(const Sell &sale) const;
     // The refusal of a "Delayed" sale of `total` to the customer (by id) that would take
     // what the customer owes above a credit limit, as the alerts show it; none when the
@@ -75,8 +77,9 @@ public:
     // checked) or of the given lines, each naming a sold line (by the sold line's id,
     // or by its content: item, unit, names, discount and price) with the quantity to
     // return. Each returned line is the sold line it comes from, at its price and tax
-    // as the notes left them (SaleRemains); stock goes back in, one "IN" movement per
-    // line. Returns and credit notes of one sale together never refund more than it
+    // as the notes left them (SaleRemains), so that the units give back what they were
+    // paid (notes stored at another rate by an older version on lines of their own,
+    // SaleRemains::moveLines); stock goes back in, one "IN" movement per line. Returns and credit notes of one sale together never refund more than it
     // and its debit notes charged (cents). The refund is taken back from where the
     // sale and its notes left the money: what the customer still owes first, then the
     // cash box, then the e-payment account; a return that takes back everything kept
@@ -91,8 +94,11 @@ public:
     // Price adjustments: lines carry the per-unit price difference of units the
     // customer kept and name a product of the sale (item, unit and names: a note never
     // moves the price of another service under the same item); a credit never takes a
-    // unit below nothing. Stock does not move. A credit note refunds as a return does;
-    // a debit note is owed by the customer.
+    // unit below nothing (its price after its discount, or its tax after it). A note
+    // line's tax is its price change at the rate of the sold line it adjusts (as the note
+    // dialogs make it, PriceNote::line): one at another rate is refused, saying so. Stock
+    // does not move. A credit note refunds as a return does; a debit note is owed by the
+    // customer.
     std::optional<Sell> createCreditNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
                                          const QString &userId, const QString &userName);
     std::optional<Sell> createDebitNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
