@@ -26,6 +26,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -347,23 +348,23 @@ QStringList SalesHelper::noteRefusals(bool credit, const SaleRemains &remains, c
                         QStringLiteral("يجب أن يكون تعديل سعر ") + line.name + QStringLiteral(" موجبًا"));
             continue;
         }
-        // The note's tax is its price change at the rate of the sold lines it adjusts, as
-        // the note dialogs make it: a note at another rate would change the line's rate,
-        // and its discount would be taxed at that.
+        // The note's tax is its price change at the rate of a sold line it adjusts, as the
+        // note dialogs make it (the product's first line's): a note at another rate would
+        // change the line's rate, and its discount would be taxed at that. (A product sold
+        // on lines at other rates takes the move at this one: a return gives it back on a
+        // line of its own, SaleRemains::moveLines.)
         const FineAmount::Fine tax = FineAmount::of(line.tax);
+        const auto atRateOf = [&](qsizetype soldLine) {
+            return tax == SellItem::taxAt(FineAmount::of(line.price), original.items[soldLine].rateSteps());
+        };
         for (size_t p : products) {
-            bool atRate = true;
-            for (qsizetype soldLine : remains.products()[p].lines) {
-                const int rate = original.items[soldLine].rateSteps();
-                const FineAmount::Fine atItsRate = SellItem::taxAt(FineAmount::of(line.price), rate);
-                if (tax != atItsRate) {
-                    out << DocumentRefusals::noteRateText(line.displayName(), tax, rate, atItsRate);
-                    atRate = false;
-                    break;
-                }
-            }
-            if (!atRate)
+            const QList<qsizetype> &sold = remains.products()[p].lines;
+            if (std::none_of(sold.begin(), sold.end(), atRateOf)) {
+                const int rate = original.items[sold.front()].rateSteps();
+                out << DocumentRefusals::noteRateText(line.displayName(), tax, rate,
+                                                      SellItem::taxAt(FineAmount::of(line.price), rate));
                 break;
+            }
         }
 
         if (!sale)
