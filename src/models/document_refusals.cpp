@@ -131,24 +131,35 @@ QString noteRateText(const QString &name, FineAmount::Fine tax, int rateSteps, F
                     .arg(QChar(0x2068) + name + QChar(0x2069), isolated(given), isolated(rate), isolated(expected)));
 }
 
-QString creditAbovePriceText(const QString &name, FineAmount::Fine move, FineAmount::Fine price)
+namespace {
+
+// A credit above a unit's figure after its discount: its price, or its tax.
+QString creditAboveText(bool tax, const QString &name, FineAmount::Fine move, FineAmount::Fine left)
 {
-    const QString m = unitFigure(move), p = unitFigure(price);
+    const QString m = unitFigure(move), l = unitFigure(left), n = QChar(0x2068) + name + QChar(0x2069);
+    if (tax)
+        return S::t(QStringLiteral("The credit note gives back %1 of tax a unit of %2, more than its tax after its "
+                                   "discount (%3)")
+                        .arg(m, name, l),
+                    QStringLiteral("يسترد الإشعار الدائن %1 من الضريبة لكل وحدة من %2، وهو أكثر من ضريبتها بعد الخصم (%3)")
+                        .arg(isolated(m), n, isolated(l)));
     return S::t(QStringLiteral("The credit note lowers the price of %1 by %2 a unit, more than its price after its "
                                "discount (%3)")
-                    .arg(name, m, p),
+                    .arg(name, m, l),
                 QStringLiteral("يخفض الإشعار الدائن سعر %1 بمقدار %2 للوحدة، وهو أكثر من سعرها بعد الخصم (%3)")
-                    .arg(QChar(0x2068) + name + QChar(0x2069), isolated(m), isolated(p)));
+                    .arg(n, isolated(m), isolated(l)));
+}
+
+} // namespace
+
+QString creditAbovePriceText(const QString &name, FineAmount::Fine move, FineAmount::Fine price)
+{
+    return creditAboveText(false, name, move, price);
 }
 
 QString creditAboveTaxText(const QString &name, FineAmount::Fine tax, FineAmount::Fine left)
 {
-    const QString t = unitFigure(tax), l = unitFigure(left);
-    return S::t(QStringLiteral("The credit note gives back %1 of tax a unit of %2, more than its tax after its "
-                               "discount (%3)")
-                    .arg(t, name, l),
-                QStringLiteral("يسترد الإشعار الدائن %1 من الضريبة لكل وحدة من %2، وهو أكثر من ضريبتها بعد الخصم (%3)")
-                    .arg(isolated(t), QChar(0x2068) + name + QChar(0x2069), isolated(l)));
+    return creditAboveText(true, name, tax, left);
 }
 
 } // namespace DocumentRefusals

@@ -33,6 +33,20 @@ Json catalogDevicePayload()
                 {"createdAt", "2024-01-01T00:00:00.000"}};
 }
 
+// A recovery's download of every table the server holds into `shop`, the device record
+// first, its pushes held meanwhile (the recovery is not finished).
+void downloadTheShop(DatabaseService &shop)
+{
+    shop.syncService().setPushInterval(3600000);
+    ASSERT_TRUE(shop.syncService().handleDeviceRecovery(catalogDevicePayload()));
+    for (const QString &table : TableDownload::tableNames()) {
+        std::optional<TableDownloadResult> result;
+        shop.syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+        ASSERT_TRUE(result->ok) << table.toStdString() << ": " << result->error.toStdString();
+    }
+}
+
 ItemUnit waterVariation(const char *id, const char *name, const char *barcode, double factor, double price)
 {
     ItemUnit u;
@@ -109,14 +123,7 @@ TEST_F(RecoveredCatalogTest, AHiddenVariationStaysHiddenAfterAPushAndARecovery)
 
     TempSupportDir newDir;
     auto fresh = openCatalogShop(newDir.file(QStringLiteral("sarvo.db")), m_server.url());
-    fresh->syncService().setPushInterval(3600000);
-    ASSERT_TRUE(fresh->syncService().handleDeviceRecovery(catalogDevicePayload()));
-    for (const QString &table : TableDownload::tableNames()) {
-        std::optional<TableDownloadResult> result;
-        fresh->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
-        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
-        ASSERT_TRUE(result->ok) << table.toStdString() << ": " << result->error.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(downloadTheShop(*fresh));
     fresh->applicationStarted();
     fresh->syncService().finishRecovery();
     fresh->setUser(fresh->rows().users().find().front());
@@ -249,14 +256,7 @@ TEST_F(RecoveredCatalogTest, ADownloadedRoundingServiceChangedFromTheServiceIsSe
 
     TempSupportDir dir;
     auto shop = openCatalogShop(dir.file(QStringLiteral("sarvo.db")), m_server.url());
-    shop->syncService().setPushInterval(3600000);
-    ASSERT_TRUE(shop->syncService().handleDeviceRecovery(catalogDevicePayload()));
-    for (const QString &table : TableDownload::tableNames()) {
-        std::optional<TableDownloadResult> result;
-        shop->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
-        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
-        ASSERT_TRUE(result->ok) << table.toStdString() << ": " << result->error.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(downloadTheShop(*shop));
     ASSERT_EQ(shop->itemHelper().findItemById(RoundingLine::kItemId)->name, QStringLiteral("Free gift"));
     shop->applicationStarted();
     const std::string said = diagnosticsOf([&] { shop->syncService().finishRecovery(); });

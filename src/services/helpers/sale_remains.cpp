@@ -309,15 +309,7 @@ QList<SellItem> SaleRemains::moveLines(qsizetype soldLine, double qty) const
     for (const auto &[steps, move] : product.moves) {
         if ((steps == rate && inItsPrice) || move.price == 0)
             continue;
-        SellItem line;
-        line.item = sold.item;
-        line.category = sold.category;
-        line.name = sold.name;
-        line.nameEn = sold.nameEn;
-        line.unit = sold.unit;
-        line.unitName = sold.unitName;
-        line.unitNameEn = sold.unitNameEn;
-        line.qty = qty;
+        SellItem line = PriceNote::productLine(sold, qty);
         line.price = FineAmount::toDouble(move.price);
         line.tax = FineAmount::toDouble(SellItem::taxAt(move.price, steps));
         line.extras = {PriceNote::kMoveMark};
