@@ -382,7 +382,7 @@ TEST_F(PriceAdjustmentDialogTest, ACreditBelowThePriceAfterTheDiscountSaysSo)
         const std::string diagnostics = diagnosticsOf([&] { consoleOf([&] { credit->process(); }); });
         EXPECT_FALSE(m_note);
         EXPECT_EQ(messageOf(credit), c.said);
-        saveScreenshot(m_window.get(), QStringLiteral("credit-below-the-discount-") + QString::fromLatin1(c.language), 0,
+        saveScreenshot(m_window.get(), QStringLiteral("credit-below-the-discount-") + QString::fromLatin1(c.language), 450,
                        screenshotFolder(), kScreenSizes);
         EXPECT_EQ(diagnostics.find("do not add up"), std::string::npos) << diagnostics;
         EXPECT_EQ(diagnostics.find("need checking"), std::string::npos) << diagnostics;

@@ -4,9 +4,7 @@
 #include "models/sell_item_list.h"
 #include "models/user.h"
 #include "services/alert_stack.h"
-#include "services/database.h"
 #include "services/helpers/sales_helper.h"
-#include "utils/bson_id.h"
 
 SalesStore::SalesStore()
     : SeededStore(100)
@@ -95,24 +93,5 @@ void SalesStore::recordBooks(Books &out, const QString &wholeReason)
 
 std::optional<Sell> SalesStore::storeNoteAsOlderVersion(const Sell &sale, const QList<SellItem> &lines, bool credit)
 {
-    static int stored = 0;
-    Sell note;
-    note.id = BsonId::generate();
-    note.invoiceId = sale.id;
-    note.invoiceNo = QStringLiteral("OLD%1").arg(++stored, 6, 10, QLatin1Char('0'));
-    note.type = credit ? QStringLiteral("CreditNote") : QStringLiteral("DebitNote");
-    note.customer = sale.customer;
-    note.customerName = sale.customerName;
-    note.user = QStringLiteral("clerk");
-    note.userName = QStringLiteral("Clerk");
-    const SellItemList::Header header = SellItemList::header(lines);
-    note.total = double(header.total) / 100.0;
-    note.tax = double(header.tax) / 100.0;
-    note.discount = double(header.discount) / 100.0;
-    note.paid = credit ? note.total : 0.0;
-    note.createdAt = DateTimes::now();
-    db().insert("sales", note.toMap());
-    for (const SellItem &line : lines)
-        db().insert("sales_items", line.toMap(*note.id));
-    return sales().findSale(*note.id);
+    return ::storeNoteAsOlderVersion(*m_svc, sale, lines, credit);
 }

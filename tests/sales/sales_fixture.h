@@ -45,9 +45,6 @@ public:
     };
     void recordBooks(Books &out, const QString &wholeReason);
 
-    // A credit or debit note of the lines against the sale as an older version (or another
-    // device) stored it, straight into the store's tables: its lines as given (a note at a
-    // rate of its own among them), its header the one they make, no voucher. The note as
-    // its rows read.
+    // ::storeNoteAsOlderVersion on this store.
     std::optional<Sell> storeNoteAsOlderVersion(const Sell &sale, const QList<SellItem> &lines, bool credit);
 };

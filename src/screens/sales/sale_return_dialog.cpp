@@ -492,7 +492,7 @@ void SaleReturnDialog::refresh()
         entry.showLimit(Theme::shade(Swatch::Grey, 600));
         entry.returnRow->setVisible(chosen);
         if (chosen)
-            entry.returnValue->setText(DoubleActions::formatCurrency(returnLine(entry, entry.qty).totalPrice()));
+            entry.returnValue->setText(DoubleActions::formatCurrency(m_remains.returnedValue(entry.line, entry.qty)));
         entry.field->setEnabled(entry.most > 0 && !isBusy());
     }
     // One plan for all four figures.
