@@ -8,7 +8,8 @@
 //   stock), and every movement belongs to a stored document or is a typed
 //   stock's ("Opening stock", "Stock adjustment"); a document's rounding line is a
 //   service's line, which names no unit variation and moves no stock: the rounding
-//   service has no movement;
+//   service has no movement; a sale return's line of notes' moves (PriceNote::isMoveLine)
+//   brings no unit back and has none either;
 // - every item's stock equals what its movements give, added exactly (Quantity::Sum);
 // - every stored quantity is a whole number of thousandths, stored as the double nearest
 //   it (a document line's, and an item's stock and stock movements in its primary unit;
@@ -24,8 +25,10 @@
 //   purchase's header as its lines and its discount make it (BuyItemList::header, through
 //   DocumentSupport::linesAddUp); a difference is named in the cents compared. A document
 //   stored before the store's rounding mark (RoundingMark) whose total and tax are each
-//   within half a cent of its lines' was rounded by the earlier rules: it is named on a
-//   line of its own ("earlier rounding: ...") and is no problem;
+//   within half a cent of its lines', and the billionth roundings of their unit figures
+//   (DocumentSupport::linesWithinHalfCent: 403.004999999 against 403.01), was rounded by
+//   the earlier rules: it is named on a line of its own ("earlier rounding: ...") and is
+//   no problem;
 // - every sales document's cash and e-payment are what its vouchers moved into (a
 //   refund: out of, below zero) the cash box 12101 and the e-payment account 12102,
 //   to the cent;
