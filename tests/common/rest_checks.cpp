@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 namespace RestChecks {
 
@@ -177,28 +178,54 @@ void checkEnded(Faults &faults, const std::string &history, bool anythingLeft,
 }
 
 
-void PaidShares::check(Faults &faults, const std::string &document, Money::Cents value, Money::Cents tax,
+void PaidShares::check(Faults &faults, const std::string &document, const Figures &refund, const Figures &left,
                        FineAmount::Fine paidValue, FineAmount::Fine paidTax, FineAmount::Fine slack,
                        const std::function<std::string()> &history)
 {
     ++m_count;
-    const auto apart = [](FineAmount::Fine a, FineAmount::Fine b) { return a < b ? b - a : a - b; };
-    const FineAmount::Fine off = std::max(apart(FineAmount::ofCents(value), paidValue), apart(FineAmount::ofCents(tax), paidTax));
-    m_largest = std::max(m_largest, off);
-    const bool within = off <= FineAmount::kPerCent / 2 + slack;
+    const FineAmount::Fine most = FineAmount::kPerCent / 2 + slack;
+    const auto example = [&] {
+        return document + ": gives back " + Money::text(refund.value).toStdString() + " (tax "
+               + Money::text(refund.tax).toStdString() + ") of " + Money::text(left.value).toStdString() + " (tax "
+               + Money::text(left.tax).toStdString() + ") left, its units were paid " + FineAmount::text(paidValue)
+               + " (tax " + FineAmount::text(paidTax) + ")" + history();
+    };
+    // Each figure within half a cent of what was paid, or, where the earlier documents'
+    // roundings left less than that, exactly what is left.
+    bool capped = false, within = true;
+    FineAmount::Fine off = 0, short_ = 0;
+    for (const auto &[given, remaining, paid] :
+         {std::tuple(refund.value, left.value, paidValue), std::tuple(refund.tax, left.tax, paidTax)}) {
+        const FineAmount::Fine apart = FineAmount::ofCents(given) - paid;
+        off = std::max(off, apart < 0 ? -apart : apart);
+        if (apart >= -most && apart <= most)
+            continue;
+        if (apart < 0 && given == remaining && paid > FineAmount::ofCents(remaining)) {
+            capped = true;
+            short_ = std::max(short_, -apart);
+            continue;
+        }
+        within = false;
+    }
+    faults.check(within, "a partial return that does not give back what its units were paid, within half a cent",
+                 example);
+    faults.check(refund.value <= left.value && refund.tax <= left.tax, "a partial return of more than is left", example);
     if (!within)
         ++m_beyond;
-    faults.check(within, "a partial return that does not give back what its units were paid, within half a cent", [&] {
-        return document + ": gives back " + Money::text(value).toStdString() + " (tax " + Money::text(tax).toStdString()
-               + "), its units were paid " + FineAmount::text(paidValue) + " (tax " + FineAmount::text(paidTax) + ")"
-               + history();
-    });
+    if (capped) {
+        ++m_capped;
+        m_shortest = std::max(m_shortest, short_);
+    } else {
+        m_largest = std::max(m_largest, off);
+    }
 }
 
 std::string PaidShares::text() const
 {
     return std::to_string(m_count) + " partial returns against what their units were paid: largest distance "
-           + FineAmount::text(m_largest) + ", beyond half a cent " + std::to_string(m_beyond);
+           + FineAmount::text(m_largest) + ", beyond half a cent " + std::to_string(m_beyond)
+           + "; giving back what is left where the earlier roundings left less than their units were paid "
+           + std::to_string(m_capped) + " (short by " + FineAmount::text(m_shortest) + " at most)";
 }
 
 std::string PlanTimes::text() const

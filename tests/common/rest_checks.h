@@ -251,11 +251,19 @@ RoundingLine::Bound withDocument(RoundingLine::Bound history, const Lines &lines
 // Partial returns' refunds against what their units were paid (worked out from outside:
 // their share of the documents' figures), for the summary: the largest distance, and a
 // fault where one stands further than half a cent and the named roundings of the figures
-// worked (`slack`).
+// worked (`slack`). A return whose units were paid more, in amount or tax, than the
+// earlier documents' roundings left of the sale or purchase (`left`, from the stored
+// headers) gives back exactly what is left of that figure, never more: it is counted
+// apart, with how far it falls short.
 class PaidShares
 {
 public:
-    void check(Faults &faults, const std::string &document, Money::Cents value, Money::Cents tax,
+    struct Figures
+    {
+        Money::Cents value = 0;
+        Money::Cents tax = 0;
+    };
+    void check(Faults &faults, const std::string &document, const Figures &refund, const Figures &left,
                FineAmount::Fine paidValue, FineAmount::Fine paidTax, FineAmount::Fine slack,
                const std::function<std::string()> &history);
     std::string text() const;
@@ -263,7 +271,9 @@ public:
 private:
     long m_count = 0;
     long m_beyond = 0;
+    long m_capped = 0;
     FineAmount::Fine m_largest = 0;
+    FineAmount::Fine m_shortest = 0; // the largest shortfall of a capped one
 };
 
 // How long each return of the rest took to work out (before its write transaction),

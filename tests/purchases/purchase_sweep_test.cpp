@@ -298,9 +298,17 @@ private:
         const FineAmount::Fine cut = std::min(FineAmount::ofCents(Money::cents(bought.discount)), whole);
         const FineAmount::Fine share = whole > 0 ? FineAmount::share(cut, net, whole) : 0;
         const FineAmount::Fine paidTax = whole > 0 && cut != 0 ? FineAmount::share(tax, whole - cut, whole) : tax;
+        // What the purchase charged less what the returns before this one gave back, by
+        // their stored headers.
+        RestChecks::PaidShares::Figures left{Money::cents(bought.total), Money::cents(bought.tax)};
+        for (const Buy &d : storedReturns(m_s, bought))
+            if (d.id != back.id) {
+                left.value -= std::llabs(Money::cents(d.total));
+                left.tax -= std::llabs(Money::cents(d.tax));
+            }
         paid.check(m_faults, "purchase " + bought.invoiceNo.toStdString() + " return " + back.invoiceNo.toStdString(),
-                   Money::cents(-back.total), Money::cents(-back.tax), net - share + paidTax, paidTax, slack.namedValue,
-                   [&] { return purchaseHistoryText(m_s, bought); });
+                   {Money::cents(-back.total), Money::cents(-back.tax)}, left, net - share + paidTax, paidTax,
+                   slack.namedValue, [&] { return purchaseHistoryText(m_s, bought); });
     }
 
     // A return of `lines` (or of the whole purchase): each stored line is the bought line

@@ -428,8 +428,18 @@ private:
         for (const SellItem &line : back.items)
             if (!line.isRounding())
                 slack.addLine(line.rateSteps());
+        // What the sale and its debit notes charged less what the documents before this one
+        // gave back, by their stored headers.
+        RestChecks::PaidShares::Figures left{Money::cents(sold.total), Money::cents(sold.tax)};
+        for (const Sell &d : m_s.svc().rows().sales().against(*sold.id)) {
+            if (d.id == back.id)
+                continue;
+            const int sign = d.type == QLatin1String("DebitNote") ? 1 : -1;
+            left.value += sign * std::llabs(Money::cents(d.total));
+            left.tax += sign * std::llabs(Money::cents(d.tax));
+        }
         paid.check(m_faults, "sale " + sold.invoiceNo.toStdString() + " return " + back.invoiceNo.toStdString(),
-                   Money::cents(-back.total), Money::cents(-back.tax), value, tax, slack.namedValue,
+                   {Money::cents(-back.total), Money::cents(-back.tax)}, left, value, tax, slack.namedValue,
                    [&] { return saleHistoryText(m_s, sold); });
     }
 

@@ -174,12 +174,13 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
     }
     if (plan.lines.isEmpty())
         return plan;
-    // A return that takes back every unit kept, or all the value left, refunds exactly
-    // what is left, so that the sale and everything stored against it end at nothing;
-    // any other refunds its lines, to the cent, never more than is left. Its lines keep
-    // the figures the sale and its notes gave them (what its units were paid): what they
-    // do not come to goes on its rounding line.
-    plan.ends = plan.everything || remains.leavesNothing(plan.lines);
+    // A return that takes back every unit kept refunds exactly what is left, so that the
+    // sale and everything stored against it end at nothing; any other what its units were
+    // paid (its lines, to the cent), never more than is left, even where the units it
+    // leaves are worth less than half a cent (the return of them ends the sale). Its lines
+    // keep the figures the sale and its notes gave them: what they do not come to goes on
+    // its rounding line.
+    plan.ends = plan.everything;
     plan.settlement = remains.settle(plan.lines, plan.ends, plan.everything, false);
     plan.amount = amountOf(plan.settlement.refund.value);
     plan.tax = amountOf(plan.settlement.refund.tax);

@@ -79,14 +79,15 @@ public:
     // return. Each returned line is the sold line it comes from, at its price and tax
     // as the notes left them (SaleRemains), so that the units give back what they were
     // paid (notes stored at another rate by an older version on lines of their own,
-    // SaleRemains::moveLines); stock goes back in, one "IN" movement per line. Returns and credit notes of one sale together never refund more than it
-    // and its debit notes charged (cents). The refund is taken back from where the
+    // SaleRemains::moveLines); stock goes back in, one "IN" movement per line. Returns
+    // and credit notes of one sale together never refund more than it and its debit
+    // notes charged (cents). The refund is taken back from where the
     // sale and its notes left the money: what the customer still owes first, then the
     // cash box, then the e-payment account; a return that takes back everything kept
     // puts every one of them back where it was before the sale. The return stores as
     // `cash` and `ePayment` minus what its vouchers took out of the cash box and the
     // e-payment account (a credit note too), and its amounts to the cent: what its
-    // lines take off the sale's running sum (SaleRemains::refundOf), or for a return
+    // units were paid (its lines, to the cent, never more than is left), or for a return
     // of everything kept exactly what is left.
     std::optional<Sell> processReturn(bool wholeSale, const QString &saleId, const QString &reason,
                                       const QList<SellItem> &lines, const QString &userId,
@@ -125,8 +126,8 @@ public:
         // With its tax, as a sale stores its discount (the lines' discounts are without).
         double discount = 0;
         bool everything = false;
-        // It ends the sale (takes every unit kept, or all the value left): it refunds
-        // exactly what is left.
+        // It ends the sale (takes every unit kept; a credit note, all the value left): it
+        // refunds exactly what is left.
         bool ends = false;
         // What it gives back in cents and what its rounding line carries.
         DocumentRemains::Settlement settlement;
