@@ -16,6 +16,7 @@
 #include "bench_support.h"
 
 #include "models/buy.h"
+#include "models/buy_item_list.h"
 #include "models/user.h"
 #include "services/database.h"
 #include "services/database_service.h"
@@ -61,9 +62,11 @@ Buy purchaseOf(int round, const User &user, const QString &supplier)
         line.price = 100.0 / 115 * 9.2;
         line.tax = 9.2 - line.price;
         b.items.append(line);
-        b.tax += line.qty * line.tax;
-        b.total += line.qty * (line.price + line.tax);
     }
+    // The header the lines make, as the purchase entry shows it.
+    const BuyItemList::Header header = BuyItemList::header(b.items, 0, b.type);
+    b.tax = header.tax;
+    b.total = header.total;
     b.cash = b.total;
     b.createdAt = DateTimes::now();
     return b;

@@ -28,6 +28,7 @@
 
 #include "models/account.h"
 #include "models/buy.h"
+#include "models/buy_item_list.h"
 #include "models/sell.h"
 #include "models/sell_item_list.h"
 #include "models/user.h"
@@ -270,9 +271,11 @@ int run(const QString &path)
                     line.price = l.price * 0.7;
                     line.tax = l.tax * 0.7;
                     b.items.append(line);
-                    b.tax += line.qty * line.tax;
-                    b.total += line.qty * (line.price + line.tax);
                 }
+                // The header the lines make, as the purchase entry shows it.
+                const BuyItemList::Header header = BuyItemList::header(b.items, 0, b.type);
+                b.tax = header.tax;
+                b.total = header.total;
                 if (b.type == QLatin1String("Cash"))
                     b.cash = b.total;
                 b.createdAt = DateTimes::now();

@@ -8,7 +8,8 @@
 //   stock), and every movement belongs to a stored document or is a typed
 //   stock's ("Opening stock", "Stock adjustment"); a document's rounding line is a
 //   service's line, which names no unit variation and moves no stock: the rounding
-//   service has no movement;
+//   service has no movement; a sale return's line of notes' moves (PriceNote::isMoveLine)
+//   brings no unit back and has none either;
 // - every item's stock equals what its movements give, added exactly (Quantity::Sum);
 // - every stored quantity is a whole number of thousandths, stored as the double nearest
 //   it (a document line's, and an item's stock and stock movements in its primary unit;
@@ -24,8 +25,10 @@
 //   purchase's header as its lines and its discount make it (BuyItemList::header, through
 //   DocumentSupport::linesAddUp); a difference is named in the cents compared. A document
 //   stored before the store's rounding mark (RoundingMark) whose total and tax are each
-//   within half a cent of its lines' was rounded by the earlier rules: it is named on a
-//   line of its own ("earlier rounding: ...") and is no problem;
+//   within half a cent of its lines', and the billionth roundings of their unit figures
+//   (DocumentSupport::linesWithinHalfCent: 403.004999999 against 403.01), was rounded by
+//   the earlier rules: it is named on a line of its own ("earlier rounding: ...") and is
+//   no problem;
 // - every sales document's cash and e-payment are what its vouchers moved into (a
 //   refund: out of, below zero) the cash box 12101 and the e-payment account 12102,
 //   to the cent;
@@ -34,6 +37,7 @@
 //   sizes (a size a document names never changes, so they still agree);
 // - no two unit variations in use answer the same barcode.
 #include "models/buy.h"
+#include "models/price_note.h"
 #include "models/quantity.h"
 #include "models/rounding_line.h"
 #include "models/sell.h"
@@ -135,10 +139,14 @@ private:
                + number;
     }
 
-    // The lines of items of type "item": never a rounding line, whatever its item's row says.
-    static std::string goodsLines()
+    // The lines of items of type "item": never a rounding line, whatever its item's row says,
+    // nor a sale return's line of notes' moves (PriceNote::isMoveLine), which brings no unit
+    // back.
+    static std::string goodsLines(bool sale = false)
     {
-        return "i.type = 'item' AND l.item != '" + RoundingLine::kItemId.toStdString() + "'";
+        const std::string goods = "i.type = 'item' AND l.item != '" + RoundingLine::kItemId.toStdString() + "'";
+        return sale ? goods + " AND (l.extras IS NULL OR l.extras NOT LIKE '" + PriceNote::kMoveMark.toStdString() + "%')"
+                    : goods;
     }
 
     void linesHaveMovements()
@@ -176,7 +184,7 @@ private:
         };
         compare(
             "SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM sales d JOIN sales_items l ON l.invoiceId = d.id "
-            "JOIN items i ON i.id = l.item WHERE " + goodsLines() + " GROUP BY d.id, l.item",
+            "JOIN items i ON i.id = l.item WHERE " + goodsLines(true) + " GROUP BY d.id, l.item",
             false);
         compare("SELECT d.invoiceNo, d.type, l.item, COUNT(*) AS n FROM purchases d "
                 "JOIN purchases_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item WHERE " + goodsLines()
@@ -590,7 +598,7 @@ private:
         compare("sale",
                 "SELECT d.invoiceNo, d.type, l.item, l.unit, i.unit, u.qty, l.qty FROM sales d "
                 "JOIN sales_items l ON l.invoiceId = d.id JOIN items i ON i.id = l.item "
-                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE " + goodsLines(),
+                "LEFT JOIN item_units u ON u.id = l.unit AND u.item = l.item WHERE " + goodsLines(true),
                 false);
         compare("purchase",
                 "SELECT d.invoiceNo, d.type, l.item, l.unit, i.unit, u.qty, l.qty FROM purchases d "

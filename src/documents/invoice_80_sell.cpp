@@ -74,7 +74,7 @@ QString Invoice80::createSell(const QByteArray &currencySymbol, const Device &de
     }
     if (roll.discount != 0)
         rows.push_back({.total = DoubleActions::formatCurrency(roll.discount), .labelKey = QStringLiteral("discountWithTax")});
-    if (roll.rounding != 0)
+    if (roll.rounds)
         rows.push_back({.total = DoubleActions::formatCurrency(roll.rounding), .labelKey = QStringLiteral("rounding")});
     e.push_back(itemTable(rows));
     if (sell.tax > 0)

@@ -70,7 +70,8 @@ Lines rollLines(const Buy &buy)
     } else {
         out.rounding = AmountSummary::amount(rest);
     }
-    out.rounds = out.rounding != 0;
+    // A rounding line carries money or tax even where its amount with tax is 0.00.
+    out.rounds = out.rounds || out.rounding != 0;
     return out;
 }
 

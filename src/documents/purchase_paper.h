@@ -47,7 +47,7 @@ struct Lines
 //   the lines' amounts + the discount row + the rounding row = the total.
 // Without a discount the rounding row is what the lines' amounts leave of the total (the
 // rounding line's amount and the cents the lines lose each rounded to the cent); a row
-// of 0 stands nowhere.
+// of 0.00 stands only for a rounding line (one that carries tax and no amount with it).
 Lines rollLines(const Buy &buy);
 // The A4 paper: each line's net unit price and net amount, then a Rounding row (on the
 // paper of a purchase with a rounding line) of what the lines leave of the net amount

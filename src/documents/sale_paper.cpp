@@ -2,6 +2,7 @@
 
 #include "documents/doc_format.h"
 #include "models/display_name.h"
+#include "models/price_note.h"
 #include "models/sell.h"
 #include "models/sell_item.h"
 #include "models/sell_item_list.h"
@@ -119,7 +120,8 @@ bool namesInEnglish(const SellItem &line, bool arabic)
 
 QString lineName(const SellItem &line, const QString &type, bool arabic, bool unit)
 {
-    const bool adjusts = isAdjustment(type);
+    // A note's line, or a returned line of notes' moves: a price adjustment.
+    const bool adjusts = isAdjustment(type) || PriceNote::isMoveLine(line);
     const bool english = adjusts && namesInEnglish(line, arabic);
     const QString unitName = english ? line.unitNameEn.value_or(QString()) : line.unitName;
     const bool withUnit = unit && !unitName.isEmpty();
@@ -139,7 +141,8 @@ QString lineName(const SellItem &line, const QString &type, bool arabic, bool un
 
 bool nameIsRightToLeft(const SellItem &line, const QString &type, bool arabic)
 {
-    return (isAdjustment(type) && namesInEnglish(line, arabic) ? *line.nameEn : line.name).isRightToLeft();
+    const bool adjusts = isAdjustment(type) || PriceNote::isMoveLine(line);
+    return (adjusts && namesInEnglish(line, arabic) ? *line.nameEn : line.name).isRightToLeft();
 }
 
 namespace {
@@ -220,6 +223,7 @@ RollLines rollLines(const Sell &sell)
         if (line.isRounding()) {
             rounding += Money::cents(lineFigures(line, sell.type).total);
             roundingDiscount = roundingDiscount || line.discount != 0;
+            roll.rounds = true;
             continue;
         }
         RollLine r;
@@ -245,6 +249,7 @@ RollLines rollLines(const Sell &sell)
     } else {
         roll.rounding = AmountSummary::amount(rest);
     }
+    roll.rounds = roll.rounds || roll.rounding != 0;
     return roll;
 }
 

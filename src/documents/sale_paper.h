@@ -144,7 +144,10 @@ struct RollLines
 {
     QList<RollLine> lines;   // every line but the rounding line, in the document's order
     double discount = 0;     // the discounts row; 0: no row
-    double rounding = 0;     // the rounding row; 0: no row
+    double rounding = 0;     // the rounding row
+    // A rounding row stands: the document has a rounding line (it carries money or tax,
+    // even where its amount with tax is 0.00), or the lines' amounts miss the total.
+    bool rounds = false;
 };
 RollLines rollLines(const Sell &sell);
 

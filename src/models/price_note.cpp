@@ -32,9 +32,8 @@ double totalAfterDebit(double saleTotal, double noteTotal)
     return saleTotal + noteTotal;
 }
 
-SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, std::optional<double> newPrice)
+SellItem productLine(const SellItem &sold, double qty)
 {
-    const double delta = move(kind, kept, unitPrice, newPrice);
     SellItem line;
     line.item = sold.item;
     line.category = sold.category;
@@ -44,14 +43,26 @@ SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, st
     // The sold line's own names: the papers say it is an adjustment, in their language.
     line.name = sold.name;
     line.nameEn = sold.nameEn;
-    line.qty = kept;
+    line.qty = qty;
+    line.lastModified = DateTimes::now();
+    return line;
+}
+
+SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, std::optional<double> newPrice)
+{
+    const double delta = move(kind, kept, unitPrice, newPrice);
+    SellItem line = productLine(sold, kept);
     line.price = delta;
     line.tax = FineAmount::toDouble(SellItem::taxAt(FineAmount::of(delta), sold.rateSteps()));
     line.discount = 0;
     line.extras = {QStringLiteral("Original price: ") + DoubleActions::formatCurrency(unitPrice)
                    + QStringLiteral(", New price: ") + DoubleActions::formatCurrency(newPrice.value_or(unitPrice))};
-    line.lastModified = DateTimes::now();
     return line;
+}
+
+bool isMoveLine(const SellItem &line)
+{
+    return !line.extras.isEmpty() && line.extras.front() == kMoveMark;
 }
 
 } // namespace PriceNote

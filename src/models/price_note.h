@@ -26,8 +26,18 @@ double lineMove(Kind kind, double kept, double unitPrice, std::optional<double> 
 // The sale's total once a debit note of `noteTotal` is stored beside it (its dialog's
 // "New Total").
 double totalAfterDebit(double saleTotal, double noteTotal);
+// A line of the product of the sold line `sold` (its item, category, unit and names), so
+// many units, no price: a note's line, or a returned line of notes' moves.
+SellItem productLine(const SellItem &sold, double qty);
 // The note's line for the product of the sold line `sold`, with `kept` units priced
 // `unitPrice`; the old and new prices as its reason text. Only for a move above 0.
 SellItem line(Kind kind, const SellItem &sold, double kept, double unitPrice, std::optional<double> newPrice);
+
+// A returned line that gives back the moves of notes stored at another rate than the
+// sold line's (an older version's, or another device's), at that rate: its first extra
+// is this mark (its reason text follows). It carries the product's item, unit and names
+// and takes back no unit of its own (SaleRemains::moveLines).
+inline const QString kMoveMark = QStringLiteral("Price move at its own rate");
+bool isMoveLine(const SellItem &line);
 
 } // namespace PriceNote

@@ -15,4 +15,13 @@ inline bool isRounding(const QString &itemId)
     return itemId == kItemId;
 }
 
+// A name that is the service's own, in either language, trimmed and case-folded
+// (" Rounding ", "rounding", " تقريب "): no other product or service takes it, so that no
+// line prints "Rounding" beside a document's own rounding row.
+inline bool isReservedName(const QString &name)
+{
+    const QString folded = name.trimmed().toCaseFolded();
+    return folded == QString::fromUtf8(kName).toCaseFolded() || folded == QString::fromLatin1(kNameEn).toCaseFolded();
+}
+
 } // namespace RoundingLine

@@ -4,6 +4,7 @@
 #include "utils/fine_amount.h"
 #include "utils/money.h"
 
+#include <QList>
 #include <QString>
 
 struct BuyItem;
@@ -56,23 +57,40 @@ BuyItem purchaseLine(const Differences &d);
 
 // What the roundings of a document's history can leave, in billionths: half a cent for
 // each document of it (the sale or purchase, each return and note stored against it, and
-// the document itself), in amount, tax and discount; and the slack (`slack*`) of what
-// everything still held comes to at the unit figures its lines now carry against what
-// the documents' own lines left held: roundings below a cent of those figures (a note's
-// move spread over the units kept is a unit figure rounded to the billionth, a line's
-// rate is its tax over its price rounded to a hundredth of a percent, a purchase's
-// discount is shared out to the cent), and, for the document that ends what is left, how
-// far the original document's own header stood from its lines beyond its half cent.
+// the document itself), in amount, tax and discount, and the named roundings below a cent
+// of the lines' own stored figures, each with its stated limit (`named`, added only by the
+// functions below). Never a difference measured between the documents: a rounding line
+// beyond it is a fault of the stored documents, and the document is refused.
 struct Bound
 {
     int documents = 0;
-    FineAmount::Fine slackValue = 0;
-    FineAmount::Fine slackTax = 0;
-    FineAmount::Fine slackDiscount = 0;
+    // The named roundings, in each figure.
+    FineAmount::Fine namedValue = 0;
+    FineAmount::Fine namedTax = 0;
+    FineAmount::Fine namedDiscount = 0;
     FineAmount::Fine value() const;
     FineAmount::Fine tax() const;
     FineAmount::Fine discount() const;
+
+    // A line's figures are its unit figures times its quantity, each rounded once to the
+    // billionth, its tax that net at its rate rounded once, and its discount with tax the
+    // same: at most two billionths a line in each figure, and one more for each whole
+    // 100 % of its rate (`rateSteps`, hundredths of a percent). Counted for every line of
+    // the history's documents and of the document itself.
+    void addLine(int rateSteps);
+    // A note's move spread over the units kept (a note of part of them), each unit's move
+    // rounded to the billionth: at most half a billionth a unit kept, and its tax at the
+    // line's rate with it. None for a note on every unit kept, whose move is its own.
+    void addSpread(qint64 keptThousandths, int rateSteps);
+    // A purchase's discount shared out to the cent by a partial return: at most half a cent
+    // of discount, moving the lines' amount after it by half a cent with their tax (their
+    // `tax` over their `net` amount) and their tax by that tax's part of it.
+    void addDiscountShare(FineAmount::Fine net, FineAmount::Fine tax);
 };
 bool withinBound(const Differences &d, const Bound &bound);
+// Half a billionth a unit for each unit figure (price, tax and discount) of lines of these
+// quantities (thousandths, either sign): how far an earlier version's figures, worked with
+// more places than the billionth they are read at, may stand from them.
+FineAmount::Fine earlierUnitFigures(const QList<qint64> &thousandths);
 
 } // namespace RoundingLine

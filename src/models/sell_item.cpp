@@ -23,7 +23,9 @@ int SellItem::rateSteps() const
     if (isRounding())
         return 0;
     // Without a price, or with figures no document takes (they are refused when stored).
-    if (!(price > 0) || !AmountLimit::within(price) || !AmountLimit::within(tax))
+    // A price below 0 (a returned line of a credit note's move at its own rate,
+    // SaleRemains::moveLines) has its rate as any other: its tax is below 0 with it.
+    if (!(price > 0 || price < 0) || !AmountLimit::within(price) || !AmountLimit::within(tax))
         return 0;
     const FineAmount::Fine steps = FineAmount::share(FineAmount::of(tax), 10000, FineAmount::of(price));
     // A rate beyond any tax (the tax many times the price) is still a whole number of steps.

@@ -45,7 +45,8 @@ struct SellItem
     bool isRounding() const;
 
     // The line's tax rate in hundredths of a percent: tax ÷ price, worked exactly on the
-    // decimals they stand for and rounded once, halves away from zero; 0 without a price.
+    // decimals they stand for and rounded once, halves away from zero; 0 without a price
+    // (and below 0 where the tax and the price have opposite signs: no tax at it).
     int rateSteps() const;
     // The same rate in percent (rateSteps ÷ 100).
     double taxPerc() const;

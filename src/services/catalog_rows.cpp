@@ -355,13 +355,15 @@ bool isRoundingRow(const Json &row, const CleanTexts &texts)
 {
     if (RoundingLine::isRounding(QString::fromStdString(fileRowId(row))))
         return true;
+    // A product or service under either of its names, trimmed and case-folded; an add-on
+    // is no line of a document.
     const auto type = row.find("type");
-    if (type == row.end() || !type->is_string() || type->get_ref<const std::string &>() != "service")
+    if (type != row.end() && type->is_string() && type->get_ref<const std::string &>() == "add")
         return false;
-    const Json name = texts.value("name");
-    const Json nameEn = texts.value("nameEn");
-    return (name.is_string() && name.get_ref<const std::string &>() == RoundingLine::kName)
-           || (nameEn.is_string() && nameEn.get_ref<const std::string &>() == RoundingLine::kNameEn);
+    const auto reserved = [](const Json &name) {
+        return name.is_string() && RoundingLine::isReservedName(QString::fromStdString(name.get_ref<const std::string &>()));
+    };
+    return reserved(texts.value("name")) || reserved(texts.value("nameEn"));
 }
 
 QString reservedRowText()

@@ -123,8 +123,9 @@ QString primaryRefusedText(bool replacing);
 QString droppedBarcodeText(const QString &code);
 
 // Whether an item row of a file is the reserved rounding service (RoundingLine): its id,
-// or a service under either of its names. Such a row is neither imported nor does it
-// replace the stored service (reservedRowText).
+// or a product or service under either of its names, trimmed and case-folded
+// (RoundingLine::isReservedName: " Rounding ", "rounding", " تقريب "). Such a row is
+// neither imported nor does it replace the stored service (reservedRowText).
 bool isRoundingRow(const Json &row, const CleanTexts &texts);
 QString reservedRowText();
 

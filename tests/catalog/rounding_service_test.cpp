@@ -204,6 +204,56 @@ TEST(RoundingService, NoHandEditsItWritesItsStockOrMovesIt)
     EXPECT_EQ(s.serviceRow(), before);
 }
 
+// No product or service takes its name, in either language, trimmed and case-folded
+// (" Rounding ", "ROUNDING", " تقريب "): created or renamed to it, each is refused saying
+// why, in the interface language, and nothing is stored; an add-on (no line of a
+// document) and a name that holds it among other words ("Rounding wash") are taken.
+TEST(RoundingService, NoProductOrServiceTakesItsName)
+{
+    RoundingShop s;
+    ItemHelper &helper = s.svc().itemHelper();
+    const auto named = [](const char *id, const QString &name, std::optional<QString> nameEn, const char *type) {
+        Item item;
+        item.id = QString::fromLatin1(id);
+        item.name = name;
+        item.nameEn = std::move(nameEn);
+        item.type = QString::fromLatin1(type);
+        return item;
+    };
+    struct Case
+    {
+        Item item;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {named("p1", QStringLiteral(" Rounding "), std::nullopt, "item"), false},
+        {named("p2", QStringLiteral("غسيل سريع"), QStringLiteral("rounding"), "service"), false},
+        {named("p3", QStringLiteral(" تقريب "), QStringLiteral("Round"), "item"), false},
+        {named("p4", QStringLiteral("ROUNDING"), std::nullopt, "service"), false},
+        {named("p5", QStringLiteral("سكر"), QStringLiteral("Rounding"), "add"), true},
+        {named("p6", QStringLiteral("Rounding off"), std::nullopt, "service"), true},
+    };
+    const std::string reserved = ItemHelper::reservedNameText().toStdString();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item.name.toStdString());
+        bool written = false;
+        const std::string said = consoleOf([&] { written = bool(helper.createItem(c.item)); });
+        EXPECT_EQ(written, c.taken);
+        EXPECT_EQ(said, c.taken ? std::string() : "Validation Error - items[" + c.item.id->toStdString() + "]: " + reserved + "\n");
+    }
+    // Renamed to it: refused, the stored row as it was.
+    const Json wash = *s.db().queryOne("SELECT * FROM items WHERE id = 'wash'");
+    Item renamed = Item::fromMap(wash);
+    renamed.nameEn = QStringLiteral("  rounding");
+    Language::setCurrent(QStringLiteral("ar"));
+    Saved<Item> saved;
+    consoleOf([&] { saved = helper.updateItem(renamed); });
+    Language::setCurrent(QStringLiteral("en"));
+    ASSERT_TRUE(saved.refusedFor(RecordRefusal::Reason::Reserved));
+    EXPECT_TRUE(saved.refusal()->text.contains(QStringLiteral("«تقريب»")));
+    EXPECT_EQ(*s.db().queryOne("SELECT * FROM items WHERE id = 'wash'"), wash);
+}
+
 TEST(RoundingService, NoSaleOrPurchaseTakesALineOfIt)
 {
     RoundingShop s;
@@ -263,6 +313,10 @@ TEST(RoundingService, ACatalogFileNeitherCarriesItNorReplacesIt)
     tables["items"].push_back(row("r2", "تقريب", nullptr, "service"));
     tables["items"].push_back(row("r3", "Cash rounding", "Rounding", "service"));
     tables["items"].push_back(row("r4", "تقريب", nullptr, "add"));
+    // Its names trimmed and case-folded, on a product as on a service.
+    tables["items"].push_back(row("r5", " Rounding ", nullptr, "item"));
+    tables["items"].push_back(row("r6", "Cash", "rounding", "service"));
+    tables["items"].push_back(row("r7", " تقريب ", nullptr, "item"));
 
     for (const ConflictResolution resolution :
          {ConflictResolution::skip, ConflictResolution::replace, ConflictResolution::keepBoth}) {
@@ -276,7 +330,10 @@ TEST(RoundingService, ACatalogFileNeitherCarriesItNorReplacesIt)
         const QString why = QStringLiteral(": ") + CatalogRows::reservedRowText();
         EXPECT_EQ(r.errors, (QStringList{QStringLiteral("Item Other, row 4") + why,
                                          QStringLiteral("Item تقريب, row 5") + why,
-                                         QStringLiteral("Item Rounding, row 6") + why}));
+                                         QStringLiteral("Item Rounding, row 6") + why,
+                                         QStringLiteral("Item Rounding, row 8") + why,
+                                         QStringLiteral("Item rounding, row 9") + why,
+                                         QStringLiteral("Item تقريب, row 10") + why}));
         EXPECT_EQ(r.itemsImported, 4); // Water, Tea, Delivery and the add-on
         EXPECT_EQ(*s.db().queryOne("SELECT * FROM items WHERE id = ?", Json::array({ss(kRounding)})), before);
         EXPECT_EQ(s.db().scalar("SELECT COUNT(*) FROM items WHERE type = 'service' AND (name = 'تقريب' OR "

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 namespace RestChecks {
 
@@ -147,15 +148,19 @@ void checkQuantitiesAsked(Faults &faults, const std::string &document, const std
     });
 }
 
+bool refusedForItsStep(const std::string &said)
+{
+    return said.find("more than its price after its discount") != std::string::npos
+           || said.find("more than its tax after its discount") != std::string::npos
+           || said.find(" comes to ") != std::string::npos || said.find("exceeds original quantity") != std::string::npos
+           || said.find("exceeds the quantity") != std::string::npos;
+}
+
 bool refusedAsBeyond(const std::string &said, const char *beyondWhatIsLeft)
 {
     const bool beyond = said.find("roundings of its documents") != std::string::npos
                         || said.find(beyondWhatIsLeft) != std::string::npos;
-    const bool wrongStep = said.find("above its current price") != std::string::npos
-                           || said.find(" comes to ") != std::string::npos
-                           || said.find("exceeds original quantity") != std::string::npos
-                           || said.find("exceeds the quantity") != std::string::npos;
-    return beyond && !wrongStep;
+    return beyond && !refusedForItsStep(said);
 }
 
 void checkMovements(Faults &faults, const std::vector<StockMovement> &movements)
@@ -172,6 +177,56 @@ void checkEnded(Faults &faults, const std::string &history, bool anythingLeft,
     checkStocksCameBack(faults, history, stocksBefore, stockOf);
 }
 
+
+void PaidShares::check(Faults &faults, const std::string &document, const Figures &refund, const Figures &left,
+                       FineAmount::Fine paidValue, FineAmount::Fine paidTax, FineAmount::Fine slack,
+                       const std::function<std::string()> &history)
+{
+    ++m_count;
+    const FineAmount::Fine most = FineAmount::kPerCent / 2 + slack;
+    const auto example = [&] {
+        return document + ": gives back " + Money::text(refund.value).toStdString() + " (tax "
+               + Money::text(refund.tax).toStdString() + ") of " + Money::text(left.value).toStdString() + " (tax "
+               + Money::text(left.tax).toStdString() + ") left, its units were paid " + FineAmount::text(paidValue)
+               + " (tax " + FineAmount::text(paidTax) + ")" + history();
+    };
+    // Each figure within half a cent of what was paid, or, where the earlier documents'
+    // roundings left less than that, exactly what is left.
+    bool capped = false, within = true;
+    FineAmount::Fine off = 0, short_ = 0;
+    for (const auto &[given, remaining, paid] :
+         {std::tuple(refund.value, left.value, paidValue), std::tuple(refund.tax, left.tax, paidTax)}) {
+        const FineAmount::Fine apart = FineAmount::ofCents(given) - paid;
+        off = std::max(off, apart < 0 ? -apart : apart);
+        if (apart >= -most && apart <= most)
+            continue;
+        if (apart < 0 && given == remaining && paid > FineAmount::ofCents(remaining)) {
+            capped = true;
+            short_ = std::max(short_, -apart);
+            continue;
+        }
+        within = false;
+    }
+    faults.check(within, "a partial return that does not give back what its units were paid, within half a cent",
+                 example);
+    faults.check(refund.value <= left.value && refund.tax <= left.tax, "a partial return of more than is left", example);
+    if (!within)
+        ++m_beyond;
+    if (capped) {
+        ++m_capped;
+        m_shortest = std::max(m_shortest, short_);
+    } else {
+        m_largest = std::max(m_largest, off);
+    }
+}
+
+std::string PaidShares::text() const
+{
+    return std::to_string(m_count) + " partial returns against what their units were paid: largest distance "
+           + FineAmount::text(m_largest) + ", beyond half a cent " + std::to_string(m_beyond)
+           + "; giving back what is left where the earlier roundings left less than their units were paid "
+           + std::to_string(m_capped) + " (short by " + FineAmount::text(m_shortest) + " at most)";
+}
 
 std::string PlanTimes::text() const
 {

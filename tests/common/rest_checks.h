@@ -144,6 +144,8 @@ void checkQuantitiesAsked(Faults &faults, const std::string &document, const std
 // unless it was refused for what it asks as well (a credit above a unit's price, a step
 // worth nothing, more than a line holds): then the step itself was wrong.
 bool refusedAsBeyond(const std::string &said, const char *beyondWhatIsLeft);
+// The step was refused for what it asks (refusedAsBeyond's wrong steps).
+bool refusedForItsStep(const std::string &said);
 // Every stock movement of the store is a whole number of thousandths.
 void checkMovements(Faults &faults, const std::vector<StockMovement> &movements);
 // Once everything came back: no unit left, and each item's stock what it was before.
@@ -227,19 +229,52 @@ Money::Cents checkRoundingLines(Faults &faults, const std::string &document, con
     return FineAmount::cents(largest);
 }
 
-// The bound a document stored next in a history is held to, worked out from outside:
-// what the history so far can leave (half a cent a document, DocumentRemains::history),
-// with one more document, and the slack of what everything held comes to at its lines'
-// figures (`kept`) against what the documents' lines left held (`held`).
-template <typename Exact> RoundingLine::Bound withOneMore(RoundingLine::Bound history, const Exact &held, const Exact &kept)
+// The bound of a history's documents, counted from outside as the sweeps store them:
+// half a cent for each document and the named roundings of its own lines (each at its
+// rate, RoundingLine::Bound::addLine); a sweep adds the other named roundings it makes
+// (a note spread over units kept, a purchase's discount share) itself.
+template <typename Lines, typename RateOf> void countDocument(RoundingLine::Bound &bound, const Lines &lines, RateOf rateOf)
 {
-    ++history.documents;
-    const auto apart = [](FineAmount::Fine a, FineAmount::Fine b) { return a < b ? b - a : a - b; };
-    history.slackValue = apart(held.value, kept.value);
-    history.slackTax = apart(held.tax, kept.tax);
-    history.slackDiscount = apart(held.discount, kept.discount);
+    ++bound.documents;
+    for (const auto &line : lines)
+        if (!line.isRounding())
+            bound.addLine(rateOf(line));
+}
+// The bound the next document is held to: the history's with the document itself.
+template <typename Lines, typename RateOf>
+RoundingLine::Bound withDocument(RoundingLine::Bound history, const Lines &lines, RateOf rateOf)
+{
+    countDocument(history, lines, rateOf);
     return history;
 }
+
+// Partial returns' refunds against what their units were paid (worked out from outside:
+// their share of the documents' figures), for the summary: the largest distance, and a
+// fault where one stands further than half a cent and the named roundings of the figures
+// worked (`slack`). A return whose units were paid more, in amount or tax, than the
+// earlier documents' roundings left of the sale or purchase (`left`, from the stored
+// headers) gives back exactly what is left of that figure, never more: it is counted
+// apart, with how far it falls short.
+class PaidShares
+{
+public:
+    struct Figures
+    {
+        Money::Cents value = 0;
+        Money::Cents tax = 0;
+    };
+    void check(Faults &faults, const std::string &document, const Figures &refund, const Figures &left,
+               FineAmount::Fine paidValue, FineAmount::Fine paidTax, FineAmount::Fine slack,
+               const std::function<std::string()> &history);
+    std::string text() const;
+
+private:
+    long m_count = 0;
+    long m_beyond = 0;
+    long m_capped = 0;
+    FineAmount::Fine m_largest = 0;
+    FineAmount::Fine m_shortest = 0; // the largest shortfall of a capped one
+};
 
 // How long each return of the rest took to work out (before its write transaction),
 // reported as the longest and the median: never asserted on (benchmarks hold the

@@ -100,8 +100,8 @@ Sell SalesScreensTest::storeSale(const QString &type, const QList<SellItem> &lin
     s.items = lines;
     s.total = SellItemList::totalInvoice(lines);
     s.tax = SellItemList::totalTax(lines);
-    for (const SellItem &l : lines)
-        s.discount += l.discount * l.qty;
+    // As checkout stores it: the lines' discounts with their tax.
+    s.discount = SellItemList::totalDiscTaxInclusive(lines);
     if (type == QLatin1String("Cash")) {
         s.cash = s.total;
         s.paid = s.total;

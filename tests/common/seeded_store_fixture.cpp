@@ -1,12 +1,16 @@
 #include "seeded_store_fixture.h"
 
 #include "models/account.h"
+#include "models/buy_item_list.h"
 #include "models/category.h"
 #include "models/item.h"
 #include "models/item_unit.h"
 #include "models/sell_item_list.h"
 #include "services/alert_stack.h"
+#include "services/database.h"
 #include "services/enhanced_sales_extension.h"
+#include "services/helpers/sales_helper.h"
+#include "utils/bson_id.h"
 
 #include <algorithm>
 #include <limits>
@@ -264,9 +268,17 @@ Buy paidPurchase(const QString &type, const QList<BuyItem> &lines, const QString
     p.userName = userName;
     p.type = type;
     p.items = lines;
-    for (const BuyItem &l : lines) {
-        p.tax += l.qty * l.tax;
-        p.total += l.qty * (l.price + l.tax);
+    // The header its lines make, as the purchase entry shows it; lines no document takes
+    // (refused when stored) in binary, so that the refusal sees them.
+    try {
+        const BuyItemList::Header header = BuyItemList::header(lines, 0, type);
+        p.tax = header.tax;
+        p.total = header.total;
+    } catch (const FineAmount::OutOfRange &) {
+        for (const BuyItem &l : lines) {
+            p.tax += l.qty * l.tax;
+            p.total += l.qty * (l.price + l.tax);
+        }
     }
     if (type == QLatin1String("Cash"))
         p.cash = p.total;
@@ -326,4 +338,30 @@ void SeededStore::insertOneOfEachList(const QDateTime &at)
     voucher.price = 10;
     voucher.createdAt = at;
     db().insert("bonds", voucher.toMap());
+}
+
+std::optional<Sell> storeNoteAsOlderVersion(DatabaseService &svc, const Sell &sale, const QList<SellItem> &lines,
+                                            bool credit)
+{
+    static int stored = 0;
+    Sell note;
+    note.id = BsonId::generate();
+    note.invoiceId = sale.id;
+    note.invoiceNo = QStringLiteral("OLD%1").arg(++stored, 6, 10, QLatin1Char('0'));
+    note.type = credit ? QStringLiteral("CreditNote") : QStringLiteral("DebitNote");
+    note.customer = sale.customer;
+    note.customerName = sale.customerName;
+    note.user = QStringLiteral("clerk");
+    note.userName = QStringLiteral("Clerk");
+    const SellItemList::Header header = SellItemList::header(lines);
+    note.total = double(header.total) / 100.0;
+    note.tax = double(header.tax) / 100.0;
+    note.discount = double(header.discount) / 100.0;
+    note.paid = credit ? note.total : 0.0;
+    note.createdAt = DateTimes::now();
+    Database &db = svc.database();
+    db.insert("sales", note.toMap());
+    for (const SellItem &line : lines)
+        db.insert("sales_items", line.toMap(*note.id));
+    return svc.salesHelper().findSale(*note.id);
 }

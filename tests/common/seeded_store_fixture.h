@@ -42,6 +42,12 @@ Line seededLine(const QString &item, const QString &unit, const QString &unitNam
 // A sale of the lines, stamped now, by the given user; "Cash" and "E-Payment" pay the
 // whole total by their part, other types pay nothing at once.
 Sell paidSale(const QString &type, const QList<SellItem> &lines, const QString &user, const QString &userName);
+// A credit or debit note of the lines against the sale as an older version (or another
+// device) stored it, straight into the store's tables: its lines as given (a note at a
+// rate of its own among them), its header the one they make, no voucher. The note as
+// its rows read.
+std::optional<Sell> storeNoteAsOlderVersion(DatabaseService &svc, const Sell &sale, const QList<SellItem> &lines,
+                                            bool credit);
 // The same for a purchase from the given supplier account ("Nour Trading").
 Buy paidPurchase(const QString &type, const QList<BuyItem> &lines, const QString &supplierId, const QString &user,
                  const QString &userName);

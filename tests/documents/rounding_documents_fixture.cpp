@@ -111,6 +111,16 @@ Sell debitNoteRoundingFirst()
     return sale(QStringLiteral("DebitNote"), {sold("Water", 3, 0.25, 0.0375)}, {1, 1, 0}, 0);
 }
 
+Sell taxOnlyRounding()
+{
+    return sale(QStringLiteral("Return"), {sold("Water", -1, 2, 0.3)}, {0, 1, 0});
+}
+
+Buy purchaseTaxOnlyRounding()
+{
+    return purchaseReturn({bought("Line 1", 1, 4, 0.6)}, {0, 1, 0});
+}
+
 Buy purchaseRest()
 {
     return purchaseRestWithLines(0);

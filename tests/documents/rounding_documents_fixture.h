@@ -25,6 +25,13 @@ Sell debitNoteRoundingFirst();
 // rounding line (the header follows).
 Sell restWithLines(int lines);
 
+// A return of -1 × (2.00 + 0.30) whose rounding line gives back a cent of tax and no money
+// (its amount with tax 0.00: -2.30, tax -0.31).
+Sell taxOnlyRounding();
+// A purchase return of 1 × (4.00 + 0.60) whose rounding line gives back a cent of tax and
+// no money (-4.60, tax -0.61).
+Buy purchaseTaxOnlyRounding();
+
 // The rest of a purchase of 3 × (4.00 + 0.60) and 2 × (8.00 + 1.20): a cent of tax under
 // its lines (-32.19, tax -4.19).
 Buy purchaseRest();

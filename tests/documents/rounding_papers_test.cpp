@@ -70,7 +70,15 @@ TEST_F(RoundingPapers, TheRoundingLineIsARowOfItsOwnAndEveryLineMultipliesOut)
     const Sell discounted = discountedReturn();
     const Sell credit = cappedCreditNote();
     const Buy purchase = purchaseRest();
+    const Sell taxOnly = taxOnlyRounding();
+    const Buy purchaseTaxOnly = purchaseTaxOnlyRounding();
     const Paper papers[] = {
+        // A rounding line of a cent of tax and no money stands as a row of 0.00 on the roll,
+        // whose columns carry tax: the totals' tax counts it.
+        {"a rounding line of tax alone, 80 mm", [&] { return roll(taxOnly); },
+         {"-2.30 2.30 -1 Water", "0.00 Rounding تقريب", "Tax -0.31", "Total -2.30"}},
+        {"a purchase's rounding line of tax alone, 80 mm", [&] { return roll(purchaseTaxOnly); },
+         {"-4.60 4.60 -1 Line 1", "0.00 Rounding تقريب", "Tax -0.61", "Total -4.60"}},
         // 2.875 and 2.30 are the unit prices with tax the sale and the credit note left:
         // -2.88 - 6.90 + 0.01 = -9.77.
         {"the rest after notes, 80 mm", [&] { return roll(rest); },

@@ -7,6 +7,7 @@
 #include "services/helpers/sales_helper.h"
 #include "services/service_parts.h"
 #include "utils/date_time.h"
+#include "utils/fine_amount.h"
 
 #include <algorithm>
 
@@ -132,8 +133,10 @@ void LedgerHistory::operate(int kind)
         SellItem line = sale->items.front();
         line.id.reset();
         line.invoiceId.clear();
+        // A tenth of the price, its tax at the line's rate, as the note dialogs make it.
+        const int rate = line.rateSteps();
         line.price = std::max(0.01, std::round(line.price * 10) / 100.0);
-        line.tax = 0;
+        line.tax = FineAmount::toDouble(SellItem::taxAt(FineAmount::of(line.price), rate));
         line.discount = 0;
         const bool credit = kind == 6;
         const auto note = credit ? sales.createCreditNote({line}, id, QString(), clerk, clerkName)

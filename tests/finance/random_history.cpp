@@ -12,6 +12,7 @@
 #include "services/helpers/sales_helper.h"
 #include "services/service_parts.h"
 #include "utils/date_time.h"
+#include "utils/fine_amount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,10 @@ void RandomHistoryStore::build(quint32 seed, const QDateTime &first, const QDate
         } else if (kind < 12 && !sales.empty()) {
             const Sell &sale = sales[size_t(pick(int(sales.size())))];
             const double difference = 0.5 + pick(200) / 100.0;
-            const QList<SellItem> lines = {soldLine(sale, 1, difference, historyCents(difference * 0.15))};
+            // Its tax at the sold line's rate, as the note dialogs make it.
+            const int rate = sale.items.front().rateSteps();
+            const QList<SellItem> lines = {
+                soldLine(sale, 1, difference, FineAmount::toDouble(SellItem::taxAt(FineAmount::of(difference), rate)))};
             if (pick(2) == 0)
                 sellHelper.createCreditNote(lines, *sale.id, QStringLiteral("price"), kHistoryUser, kHistoryUserName);
             else

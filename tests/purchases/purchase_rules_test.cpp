@@ -121,9 +121,10 @@ TEST(PurchasePayments, TypeAndPartsMustMatchTheTotal)
 // A plain caller's purchase of two bottles at 5.75 with 15 % tax in it and a can at
 // 5.00 without, less 1.55: its lines make a tax of 1.345 and a total of 14.795
 // (BuyItemList::header, as the purchase entry shows them): 1.35 and 14.80. A header
-// within a cent of those is a caller's own rounding and is stored as the lines'; one
-// further off is refused with the lines' figures named, and nothing is stored. The
-// store's check reads every stored purchase as its lines.
+// other than those, to the cent, is refused with both named (a caller's own rounding a
+// cent off, a tax worked in binary that lands below the half cent), and nothing is
+// stored; a "Dual" purchase keeps its own split of the lines' total. The store's check
+// reads every stored purchase as its lines.
 TEST(PurchaseHeader, AHeaderIsItsLinesOrRefused)
 {
     const auto line = [](const QString &item, const QString &unit, double qty, double priceWithTax, double rate) {
@@ -132,28 +133,35 @@ TEST(PurchaseHeader, AHeaderIsItsLinesOrRefused)
                                    price, rate > 0 ? priceWithTax - priceWithTax / (rate / 100 + 1) : 0);
     };
     const QList<BuyItem> lines = {line(kJuice, kCan, 1, 5.00, 0), line(kWater, kBottle, 2, 5.75, 15)};
-    const char *notTheLines = "The purchase's total and tax are not those of its lines (total 14.80, tax 1.35)";
+    // The given header's total, tax and discount, then the lines'.
+    const auto notTheLines = [](const char *given) {
+        return QStringLiteral("The purchase's total, tax and discount (%1) are not those its lines make (%2): nothing "
+                              "was stored")
+            .arg(QString::fromLatin1(given), QStringLiteral("14.80, 1.35, 1.55"))
+            .toStdString();
+    };
     struct Case
     {
         const char *name;
         const char *type;
         double discount, tax, total, cash, ePayment;
-        const char *refusal; // nullptr: stored with the lines' header and these parts
+        std::string refusal; // empty: stored with the lines' header and these parts
         double storedCash = 0, storedEPayment = 0;
     };
     const Case cases[] = {
-        {"the lines' header", "Cash", 1.55, 1.35, 14.80, 14.80, 0, nullptr, 14.80, 0},
+        {"the lines' header", "Cash", 1.55, 1.35, 14.80, 14.80, 0, {}, 14.80, 0},
         // 1.5 x 13.45 / 15 and 13.45 + that: 1.3449999999999998 and 14.794999999999998.
         {"the tax worked out another way", "Cash", 1.55, 1.5 * 13.45 / 15, 13.45 + 1.5 * 13.45 / 15,
-         13.45 + 1.5 * 13.45 / 15, 0, nullptr, 14.80, 0},
-        {"rounded apart: a cent over", "E-Payment", 1.55, 1.36, 14.81, 0, 14.81, nullptr, 0, 14.80},
-        {"its own split, a cent short", "Dual", 1.55, 1.34, 14.79, 10, 4.79, nullptr, 10, 4.80},
-        {"its own split, all in cash", "Dual", 1.55, 1.35, 14.79, 14.79, 0, nullptr, 14.79, 0.01},
-        {"on credit", "Delayed", 1.55, 1.35, 14.80, 0, 0, nullptr},
-        {"two cents off the total", "Cash", 1.55, 1.35, 14.82, 14.82, 0, notTheLines},
-        {"the tax before the discount", "Cash", 1.55, 1.50, 14.95, 14.95, 0, notTheLines},
+         13.45 + 1.5 * 13.45 / 15, 0, notTheLines("14.79, 1.34, 1.55")},
+        {"rounded apart: a cent over", "E-Payment", 1.55, 1.36, 14.81, 0, 14.81, notTheLines("14.81, 1.36, 1.55")},
+        {"its own split", "Dual", 1.55, 1.35, 14.80, 10, 4.80, {}, 10, 4.80},
+        {"its own split, a cent short", "Dual", 1.55, 1.34, 14.79, 10, 4.79, notTheLines("14.79, 1.34, 1.55")},
+        {"on credit", "Delayed", 1.55, 1.35, 14.80, 0, 0, {}},
+        {"two cents off the total", "Cash", 1.55, 1.35, 14.82, 14.82, 0, notTheLines("14.82, 1.35, 1.55")},
+        {"the tax before the discount", "Cash", 1.55, 1.50, 14.95, 14.95, 0, notTheLines("14.95, 1.50, 1.55")},
         {"no discount taken off", "Cash", 0, 1.35, 14.80, 14.80, 0,
-         "The purchase's total and tax are not those of its lines (total 16.50, tax 1.50)"},
+         "The purchase's total, tax and discount (14.80, 1.35, 0.00) are not those its lines make (16.50, 1.50, "
+         "0.00): nothing was stored"},
         {"a discount above the net", "Cash", 15.01, 0, 0, 0, 0,
          "The discount cannot be more than the total net (15.00)"},
         {"a negative discount", "Cash", -1.55, 1.66, 18.21, 18.21, 0, "The discount cannot be negative"},
@@ -169,9 +177,9 @@ TEST(PurchaseHeader, AHeaderIsItsLinesOrRefused)
         purchase.ePayment = c.ePayment;
         std::optional<Buy> stored;
         const std::string printed = consoleOf([&] { stored = s.purchases().createPurchase(purchase); });
-        if (c.refusal) {
+        if (!c.refusal.empty()) {
             EXPECT_FALSE(stored);
-            EXPECT_EQ(printed, refusal(c.refusal));
+            EXPECT_EQ(printed, refusal(c.refusal.c_str()));
             EXPECT_EQ(s.count("purchases"), 0);
             EXPECT_EQ(s.count("bonds"), 0);
             EXPECT_EQ(s.stock(kWater), 10);
@@ -203,8 +211,8 @@ TEST(PurchaseHeader, AHeaderIsItsLinesOrRefused)
     purchase.total = purchase.cash = 14.82;
     const std::string printed = consoleOf([&] { EXPECT_FALSE(s.purchases().createPurchase(purchase)); });
     Language::setCurrent(QStringLiteral("en"));
-    EXPECT_EQ(printed, refusal(QStringLiteral("إجمالي فاتورة الشراء وضريبتها لا يطابقان بنودها (الإجمالي "
-                                              "\u206614.80\u2069، الضريبة \u20661.35\u2069)")
+    EXPECT_EQ(printed, refusal(QStringLiteral("إجمالي فاتورة الشراء وضريبته وخصمه (\u206614.82 / 1.35 / 1.55\u2069) لا "
+                                              "تطابق ما تعطيه بنوده (\u206614.80 / 1.35 / 1.55\u2069): لم يُحفظ شيء")
                                    .toStdString()));
 }
 

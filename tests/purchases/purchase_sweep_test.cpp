@@ -13,8 +13,12 @@
 //   document's discount, each figure rounded once), its rounding line among them;
 // - a return's lines are the bought lines it takes, each with exactly the unit price and
 //   tax they were bought at (PurchaseRemains::boughtLine), and the quantities asked;
-// - at most one rounding line, of quantity 1, whole cents, within what the history's
-//   roundings can leave, this document included (RoundingLine::Bound);
+// - a partial return gives back what its units were paid (their share of the purchase's
+//   figures, its discount and the tax it lowered, worked out here), within half a cent;
+// - at most one rounding line, of quantity 1, whole cents, within half a cent for each
+//   document of the history and the document itself and the named roundings of their
+//   lines and of the returns' shares of the discount, counted here as the documents are
+//   stored (RoundingLine::Bound);
 // - no return gives back more than the purchase charged and the returns before it left,
 //   in amount, tax and discount, every cent; once the rest is back, the returns come to
 //   exactly the purchase's total, tax and discount;
@@ -23,7 +27,8 @@
 // The return of the rest is also worked out outside the store (PurchaseHelper::planReturn,
 // as the helper does before its write transaction opens): it stores what it planned, and
 // the summary line gives the longest and the median time it took (figures only: the
-// benchmark bench_leftover holds them).
+// benchmark bench_leftover holds them), the partial returns against what their units were
+// paid and the largest rounding line.
 // SARVO_SWEEP_HISTORIES sets how many short histories run (300 by default), and
 // SARVO_SWEEP_LONG_HISTORIES (else SARVO_SWEEP_HISTORIES) how many long ones (3),
 // SARVO_SWEEP_SEED their seed.
@@ -88,17 +93,6 @@ RoundingLine::Differences purchaseRounding(const BuyItem &line)
 {
     const BuyItem::Figures f = line.figures();
     return {f.value(), f.tax, 0};
-}
-
-// What everything left of a purchase comes to at its bought figures, with the discount left.
-DocumentRemains::Exact keptOf(const PurchaseRemains &remains)
-{
-    QList<BuyItem> all;
-    for (size_t i = 0; i < remains.lines().size(); ++i)
-        if (remains.lines()[i].left() > 0)
-            all.append(remains.boughtLine(qsizetype(i), FineAmount::quantity(remains.lines()[i].left())));
-    const BuyItemList::Exact e = BuyItemList::exactHeader(all, FineAmount::ofCents(remains.left().discount));
-    return {e.total, e.tax, e.discount};
 }
 
 // A purchase's line of `qty` units at a unit figure: untaxed, taxed with its tax typed as
@@ -174,6 +168,9 @@ public:
         }
         m_faults.check(std::none_of(bought->items.begin(), bought->items.end(), [](const BuyItem &l) { return l.isRounding(); }),
                        "a purchase with a rounding line", [&] { return purchaseDocumentText(*bought); });
+        m_bound = {};
+        RestChecks::countDocument(m_bound, bought->items, noRate);
+        m_shares = 0;
         return bought;
     }
 
@@ -265,16 +262,55 @@ public:
                + std::to_string(refusals.count()) + " (" + refusals.text() + "); rests " + std::to_string(rests)
                + ", with a rounding line " + std::to_string(restsWithRounding) + ", largest rounding line "
                + Money::text(largestRounding).toStdString() + " (rests: " + Money::text(largestRestRounding).toStdString()
-               + "), refused as beyond the bound " + std::to_string(beyondBound) + ", rests refused "
-               + std::to_string(restRefusals.count()) + " (" + restRefusals.text() + "); rest planning " + planTimes.text();
+               + ", its bound " + FineAmount::text(largestRestBound) + "), refused as beyond the bound "
+               + std::to_string(beyondBound) + ", rests refused " + std::to_string(restRefusals.count()) + " ("
+               + restRefusals.text() + "); " + paid.text() + "; rest planning " + planTimes.text();
     }
 
     long documents = 0, refusedPurchases = 0, partials = 0, rests = 0, restsWithRounding = 0, beyondBound = 0;
     Money::Cents largestRounding = 0, largestRestRounding = 0;
+    FineAmount::Fine largestRestBound = 0;
     RestChecks::Refusals refusals, restRefusals;
     RestChecks::PlanTimes planTimes;
+    RestChecks::PaidShares paid;
 
 private:
+    static int noRate(const BuyItem &) { return 0; }
+
+    // What so many thousandths of bought lines were paid, exactly: their net amount less
+    // their share of the purchase's discount (the part of its net amount they are), and
+    // their tax lowered by the discount as the purchase's was.
+    void checkPaid(const Buy &bought, const Buy &back, const Asked &asked)
+    {
+        FineAmount::Fine whole = 0, net = 0, tax = 0;
+        RoundingLine::Bound slack;
+        for (const BuyItem &line : bought.items)
+            whole += line.figures().net;
+        for (const auto &[i, qty] : asked) {
+            const BuyItem::Figures f = bought.items[i].figures();
+            net += FineAmount::share(f.net, qty, f.thousandths);
+            tax += FineAmount::share(f.tax, qty, f.thousandths);
+            slack.addLine(0);
+        }
+        for (const BuyItem &line : back.items)
+            if (!line.isRounding())
+                slack.addLine(0);
+        const FineAmount::Fine cut = std::min(FineAmount::ofCents(Money::cents(bought.discount)), whole);
+        const FineAmount::Fine share = whole > 0 ? FineAmount::share(cut, net, whole) : 0;
+        const FineAmount::Fine paidTax = whole > 0 && cut != 0 ? FineAmount::share(tax, whole - cut, whole) : tax;
+        // What the purchase charged less what the returns before this one gave back, by
+        // their stored headers.
+        RestChecks::PaidShares::Figures left{Money::cents(bought.total), Money::cents(bought.tax)};
+        for (const Buy &d : storedReturns(m_s, bought))
+            if (d.id != back.id) {
+                left.value -= std::llabs(Money::cents(d.total));
+                left.tax -= std::llabs(Money::cents(d.tax));
+            }
+        paid.check(m_faults, "purchase " + bought.invoiceNo.toStdString() + " return " + back.invoiceNo.toStdString(),
+                   {Money::cents(-back.total), Money::cents(-back.tax)}, left, net - share + paidTax, paidTax,
+                   slack.namedValue, [&] { return purchaseHistoryText(m_s, bought); });
+    }
+
     // A return of `lines` (or of the whole purchase): each stored line is the bought line
     // of its name with the quantity `asked` (thousandths, by name) and the figures it was
     // bought at.
@@ -320,12 +356,33 @@ private:
             });
         }
         RestChecks::checkQuantitiesAsked(m_faults, name, expected, taken, [&] { return purchaseHistoryText(m_s, bought); });
-        const Money::Cents largest = RestChecks::checkRoundingLines(
-            m_faults, name, back->items, 1, RestChecks::withOneMore(before.history(), before.held(), keptOf(before)),
-            purchaseRounding);
+        if (!isRest)
+            checkPaid(bought, *back, asked);
+        // The bound: the history's documents and this one, their lines, and each return's
+        // share of the discount to the cent (this one's, where it takes a share) at what
+        // its own lines come to.
+        RoundingLine::Bound bound = RestChecks::withDocument(m_bound, back->items, noRate);
+        const bool takesShare = !isRest && Money::cents(bought.discount) != 0;
+        if (Money::cents(bought.discount) != 0) {
+            FineAmount::Fine net = 0, tax = 0;
+            for (const BuyItem &line : back->items)
+                if (!line.isRounding()) {
+                    const BuyItem::Figures f = line.figures();
+                    net += f.net < 0 ? -f.net : f.net;
+                    tax += f.tax < 0 ? -f.tax : f.tax;
+                }
+            for (int share = m_shares + (takesShare ? 1 : 0); share > 0; --share)
+                bound.addDiscountShare(net, tax);
+        }
+        const Money::Cents largest = RestChecks::checkRoundingLines(m_faults, name, back->items, 1, bound, purchaseRounding);
         largestRounding = std::max(largestRounding, largest);
-        if (isRest)
-            largestRestRounding = std::max(largestRestRounding, largest);
+        if (isRest && largest >= largestRestRounding) {
+            largestRestRounding = largest;
+            largestRestBound = bound.value();
+        }
+        m_bound = RestChecks::withDocument(m_bound, back->items, noRate);
+        if (Money::cents(back->discount) != 0)
+            ++m_shares;
         return back;
     }
 
@@ -345,6 +402,10 @@ private:
 
     PurchaseStore &m_s;
     RestChecks::Faults &m_faults;
+    // The bound of the history so far, counted from outside, and the returns that took a
+    // share of the purchase's discount.
+    RoundingLine::Bound m_bound;
+    int m_shares = 0;
 };
 
 std::vector<std::pair<QString, double>> boughtStocks(PurchaseStore &s)

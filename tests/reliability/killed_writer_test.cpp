@@ -334,9 +334,11 @@ TEST(StoreCheck, NamesEveryKindOfDamage)
 }
 
 // A document stored by the earlier rounding (a header within half a cent of its lines'
-// exact sum, written before the store's rounding mark) is told apart from a fault: named
-// on a line of its own, and the store is "ok"; the same figures written after the mark, or
-// a header further off before it, are problems.
+// exact sum, and the billionth roundings of their unit figures, written before the store's
+// rounding mark) is told apart from a fault: named on a line of its own, and the store is
+// "ok"; the same figures written after the mark, or a header further off before it, are
+// problems. Two earlier versions left lines of 403.004999999 under a header of 403.01:
+// half a cent and a billionth, which a unit's figures read to the billionth can leave.
 TEST(StoreCheck, TellsTheEarlierRoundingFromAFault)
 {
     const QString checkBinary = kBenchDir + QStringLiteral("store_check");
@@ -344,15 +346,24 @@ TEST(StoreCheck, TellsTheEarlierRoundingFromAFault)
     struct Case
     {
         const char *createdAt;
-        double total; // of lines adding up to 90.045
+        double qty, price; // the one line's
+        double total;
         const char *expected;
         int code;
     };
     const Case cases[] = {
-        {"2025-01-01T00:00:00.000", 90.04, "earlier rounding: sale 000000001 (Delayed) stored 2025-01-01T00:00:00.000: "
-                                           "its lines add up to 90.045000000 and 0.000000000 of tax, its header 90.04 and 0.00\nok\n", 0},
-        {"2999-01-01T00:00:00.000", 90.04, "sale 000000001 (Delayed): its lines add up to 90.05 but its total is 90.04\n", 1},
-        {"2025-01-01T00:00:00.000", 90.03, "sale 000000001 (Delayed): its lines add up to 90.05 but its total is 90.03\n", 1},
+        {"2025-01-01T00:00:00.000", 9, 10.005, 90.04,
+         "earlier rounding: sale 000000001 (Delayed) stored 2025-01-01T00:00:00.000: its lines add up to 90.045000000 "
+         "and 0.000000000 of tax, its header 90.04 and 0.00\nok\n", 0},
+        {"2999-01-01T00:00:00.000", 9, 10.005, 90.04,
+         "sale 000000001 (Delayed): its lines add up to 90.05 but its total is 90.04\n", 1},
+        {"2025-01-01T00:00:00.000", 9, 10.005, 90.03,
+         "sale 000000001 (Delayed): its lines add up to 90.05 but its total is 90.03\n", 1},
+        {"2025-01-01T00:00:00.000", 1, 403.004999999, 403.01,
+         "earlier rounding: sale 000000001 (Delayed) stored 2025-01-01T00:00:00.000: its lines add up to "
+         "403.004999999 and 0.000000000 of tax, its header 403.01 and 0.00\nok\n", 0},
+        {"2025-01-01T00:00:00.000", 1, 403.004999990, 403.01,
+         "sale 000000001 (Delayed): its lines add up to 403.00 but its total is 403.01\n", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.createdAt);
@@ -365,9 +376,10 @@ TEST(StoreCheck, TellsTheEarlierRoundingFromAFault)
                         "createdAt, syncStatus, lastModified) VALUES ('s1', '000000001', 'u', 'U', 'Delayed', 0, 0, 0, 0, "
                         "?, ?, 0, ?)",
                         Json::array({c.total, c.createdAt, c.createdAt}));
-            db->exec("INSERT INTO sales_items (id, item, unit, unitName, name, qty, price, tax, invoiceId, syncStatus, "
-                     "lastModified) VALUES ('l1', 'ghost', 'ghost-piece', 'p', 'n', 9, 10.005, 0, 's1', 0, "
-                     "'2025-01-01T00:00:00.000')");
+            db->execute("INSERT INTO sales_items (id, item, unit, unitName, name, qty, price, tax, invoiceId, syncStatus, "
+                        "lastModified) VALUES ('l1', 'ghost', 'ghost-piece', 'p', 'n', ?, ?, 0, 's1', 0, "
+                        "'2025-01-01T00:00:00.000')",
+                        Json::array({c.qty, c.price}));
         }
         QProcess check;
         check.start(checkBinary, {store});

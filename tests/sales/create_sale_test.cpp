@@ -254,6 +254,53 @@ TEST(CreateSale, WithoutAnInterfaceTheShortEnglishTextsAreUsed)
     EXPECT_EQ(s.count("sales"), 0);
 }
 
+// A sale's header is the one its lines make, each figure rounded once to the cent: a
+// total 0.05 above its lines, or a discount of 1.26 where its lines make 1.265 (1.27), is
+// refused with both named, in the interface language, and nothing is stored or posted.
+TEST(CreateSale, AHeaderOtherThanItsLinesIsRefusedNamingBoth)
+{
+    LanguageGuard guard;
+    struct Case
+    {
+        const char *what;
+        const char *language;
+        SellItem line;
+        double total, tax, discount; // as handed
+        const char *said;
+    };
+    const Case cases[] = {
+        {"a total 0.05 above its lines", "en", SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 3, 10, 1.5),
+         34.55, 4.5, 0,
+         "The sale's total, tax and discount (34.55, 4.50, 0.00) are not those its lines make (34.50, 4.50, 0.00): "
+         "nothing was stored"},
+        {"a discount of 1.26 where its lines make 1.265", "en",
+         SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 1, 10, 1.5, 1.1), 10.24, 1.34, 1.26,
+         "The sale's total, tax and discount (10.24, 1.34, 1.26) are not those its lines make (10.24, 1.34, 1.27): "
+         "nothing was stored"},
+        {"a total 0.05 above its lines, in Arabic", "ar",
+         SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 3, 10, 1.5), 34.55, 4.5, 0,
+         "إجمالي عملية البيع وضريبته وخصمه (\u206634.55 / 4.50 / 0.00\u2069) لا تطابق ما تعطيه بنوده "
+         "(\u206634.50 / 4.50 / 0.00\u2069): لم يُحفظ شيء"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Language::setCurrent(QString::fromLatin1(c.language));
+        SalesStore s;
+        Sell sale = SalesStore::sale(QStringLiteral("Cash"), {c.line});
+        sale.total = sale.cash = c.total;
+        sale.paid = c.total;
+        sale.tax = c.tax;
+        sale.discount = c.discount;
+        const QList<MessageData> refusals = s.sales().validateSale(sale);
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_EQ(refusals[0].message, QString::fromUtf8(c.said));
+        EXPECT_FALSE(s.sales().createSale(sale));
+        EXPECT_EQ(s.count("sales"), 0);
+        EXPECT_EQ(s.count("bonds"), 0);
+        EXPECT_EQ(s.stock(kWater), 100);
+    }
+}
+
 TEST(CreateSale, ZeroPriceIsAccepted)
 {
     SalesStore s;
@@ -478,8 +525,9 @@ TEST(CreateSale, TheSaleHandedBackIsTheStoredOne)
              s.customerName = QStringLiteral("عميل نقدي");
              s.customerTaxNo = QStringLiteral("300000000000003");
              s.address = QStringLiteral("Riyadh");
+             // Below the cent of the lines' own (no discount, 5.40 of tax).
              s.discount = 0.004;
-             s.tax = 1.23456;
+             s.tax = 5.40456;
              s.paid = 100.0049;
              s.createdAt = utc;
              s.items[0].id = QStringLiteral("line-own-id");

@@ -362,6 +362,44 @@ TEST_F(PriceAdjustmentDialogTest, CreditsStayWithinTheSale)
     EXPECT_EQ(documentsOf(sale).size(), 2u);
 }
 
+// A discounted line's price lowered below its price after the discount: 2 sold at 100
+// less 20 with 15 % tax (80 and 12 a unit after the discount), lowered to 10, on a sale
+// whose other line keeps the credit within its total. The dialog says why in the
+// interface language, with the figures (a credit of 90 a unit on 80), and nothing is
+// stored; the stored documents are sound, so nothing is logged as a fault of the store.
+TEST_F(PriceAdjustmentDialogTest, ACreditBelowThePriceAfterTheDiscountSaysSo)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 100, 15, 20),
+                                                         line(QStringLiteral("juice"), QStringLiteral("u-can"), 3, 100, 15)});
+    const struct
+    {
+        const char *language;
+        QString said;
+    } cases[] = {
+        {"en", QStringLiteral("The credit note lowers the price of Water by 90.00 a unit, more than its price after its "
+                              "discount (80.00)")},
+        {"ar", QStringLiteral("يخفض الإشعار الدائن سعر \u2068مياه\u2069 بمقدار \u206690.00\u2069 للوحدة، وهو أكثر من سعرها "
+                              "بعد الخصم (\u206680.00\u2069)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QString::fromLatin1(c.language));
+        auto *credit = openNote<CreditNoteDialog>(sale);
+        credit->enterPrice(0, QStringLiteral("10"));
+        const std::string diagnostics = diagnosticsOf([&] { consoleOf([&] { credit->process(); }); });
+        EXPECT_FALSE(m_note);
+        EXPECT_EQ(messageOf(credit), c.said);
+        saveScreenshot(m_window.get(), QStringLiteral("credit-below-the-discount-") + QString::fromLatin1(c.language), 450,
+                       screenshotFolder(), kScreenSizes);
+        EXPECT_EQ(diagnostics.find("do not add up"), std::string::npos) << diagnostics;
+        EXPECT_EQ(diagnostics.find("need checking"), std::string::npos) << diagnostics;
+        closeOverlayDialogs();
+    }
+    setLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(documentsOf(sale).empty());
+}
+
 // After part of the sale came back, a note adjusts only what the customer kept.
 TEST_F(PriceAdjustmentDialogTest, NotesAdjustOnlyTheQuantityKept)
 {

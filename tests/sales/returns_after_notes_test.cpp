@@ -186,8 +186,9 @@ TEST(ReturnsAfterNotes, WhatBringsBackTheRestAddsUpToItsLines)
         std::vector<Step> steps;
         double last; // the last document's total
     };
-    // 1,000 + 150 tax a unit, a note of 1 + 0.10 (10 %): a unit then reads 999 at a rate of
-    // 15.01 %, so its lines alone come to 5 cents more than is left.
+    // 1,000 + 150 tax a unit, a note of 1 + 0.10 (10 %, as an older version stored a note
+    // at a rate of its own): a returned unit gives back what it was paid, its move on a
+    // line of its own at 10 %.
     const SellItem dear = bottlesAt(2, 1000, 150);
     const SellItem creditOne = bottlesAt(2, 1, 0.1);
     // 20.90 + 3.135 a unit: each unit comes to 24.035 (24.04 by the one rounding, though
@@ -197,7 +198,7 @@ TEST(ReturnsAfterNotes, WhatBringsBackTheRestAddsUpToItsLines)
     SellItem wholeUnit = bottlesAt(1, 20.9, 3.135);
     const Case cases[] = {
         {"credit at another rate, then everything back", dear, creditOne, {Step::Credit, Step::ReturnRest}, -2297.8},
-        {"credit, a unit, then the other", dear, creditOne, {Step::Credit, Step::ReturnOne, Step::ReturnRest}, -1148.85},
+        {"credit, a unit, then the other", dear, creditOne, {Step::Credit, Step::ReturnOne, Step::ReturnRest}, -1148.9},
         {"debit at another rate, then everything back", dear, creditOne, {Step::Debit, Step::ReturnRest}, -2302.2},
         {"half cents, a unit at a time", halves, wholeUnit, {Step::ReturnOne, Step::ReturnRest}, -24.03},
         {"half cents, a unit, then a credit of the other's price", halves, wholeUnit,
@@ -213,10 +214,10 @@ TEST(ReturnsAfterNotes, WhatBringsBackTheRestAddsUpToItsLines)
             SellItem note = c.note;
             switch (step) {
             case Step::Credit:
-                done = s.sales().createCreditNote({note}, *stored->id, QString(), kNotesClerk, kNotesClerkName);
+                done = s.storeNoteAsOlderVersion(*stored, {note}, true);
                 break;
             case Step::Debit:
-                done = s.sales().createDebitNote({note}, *stored->id, QString(), kNotesClerk, kNotesClerkName);
+                done = s.storeNoteAsOlderVersion(*stored, {note}, false);
                 break;
             case Step::ReturnOne:
                 done = s.sales().processReturn(false, *stored->id, QString(), {bottlesAt(1, c.sold.price)},
@@ -254,7 +255,10 @@ TEST(ReturnsAfterNotes, WhatBringsBackTheRestAddsUpToItsLines)
 // refusals name the line in the interface language; nothing is stored.
 TEST(ReturnsAfterNotes, CreditNotesStayWithinWhatEachUnitCostsNow)
 {
-    const char *const above = "Price adjustment for مياه is above its current price";
+    const auto above = [](const char *move, const char *price) {
+        return std::string("The credit note lowers the price of water by ") + move
+               + " a unit, more than its price after its discount (" + price + ")";
+    };
     struct Case
     {
         const char *what;
@@ -262,15 +266,15 @@ TEST(ReturnsAfterNotes, CreditNotesStayWithinWhatEachUnitCostsNow)
         std::vector<SellItem> before; // credit notes stored first
         bool returnFirst;             // 4 bottles come back first
         SellItem note;
-        const char *message;          // none: accepted
+        std::string message;          // empty: accepted
     };
     const Case cases[] = {
-        {"the whole price", 0, {}, false, bottlesAt(5, 10), nullptr},
-        {"above the price", 0, {}, false, bottlesAt(5, 15), above},
-        {"above the price after its discount", 2, {}, false, bottlesAt(5, 9), above},
-        {"what the discount leaves", 2, {}, false, bottlesAt(5, 8), nullptr},
-        {"above what an earlier note left", 0, {bottlesAt(10, 6)}, false, bottlesAt(4, 5), above},
-        {"what an earlier note left", 0, {bottlesAt(10, 6)}, false, bottlesAt(10, 4), nullptr},
+        {"the whole price", 0, {}, false, bottlesAt(5, 10), {}},
+        {"above the price", 0, {}, false, bottlesAt(5, 15), above("15.00", "10.00")},
+        {"above the price after its discount", 2, {}, false, bottlesAt(5, 9), above("9.00", "8.00")},
+        {"what the discount leaves", 2, {}, false, bottlesAt(5, 8), {}},
+        {"above what an earlier note left", 0, {bottlesAt(10, 6)}, false, bottlesAt(4, 5), above("5.00", "4.00")},
+        {"what an earlier note left", 0, {bottlesAt(10, 6)}, false, bottlesAt(10, 4), {}},
         {"more bottles than were kept", 0, {}, true, bottlesAt(7, 1),
          "Adjusted quantity for مياه exceeds the quantity the customer kept"},
     };
@@ -291,8 +295,8 @@ TEST(ReturnsAfterNotes, CreditNotesStayWithinWhatEachUnitCostsNow)
         std::optional<Sell> stored;
         const std::string printed = consoleOf(
             [&] { stored = s.sales().createCreditNote({c.note}, *sale->id, QString(), kNotesClerk, kNotesClerkName); });
-        EXPECT_EQ(stored.has_value(), c.message == nullptr);
-        if (c.message) {
+        EXPECT_EQ(stored.has_value(), c.message.empty());
+        if (!c.message.empty()) {
             EXPECT_EQ(printed, std::string("Validation Error - sales[new]: ") + c.message + "\n");
             EXPECT_EQ(s.count("sales"), documents);
             EXPECT_EQ(s.balance(QStringLiteral("12101")), drawer);

@@ -244,7 +244,7 @@ TEST(RoundingLine, ACreditNoteIsCheckedOnTheExactFiguresAndStoredAsChecked)
     const auto sale = h.sell(QStringLiteral("Cash"), {named(bottles(2, 9.524), "Tea")});
     ASSERT_TRUE(sale);
     EXPECT_FALSE(h.credit({noteOn(sale->items[0], 2, 9.5249, 0)}));
-    EXPECT_NE(h.console().find("is above its current price"), std::string::npos) << h.console();
+    EXPECT_NE(h.console().find("more than its price after its discount"), std::string::npos) << h.console();
     // Spread over the two units kept: 19.049 is 9.5245 a unit.
     EXPECT_FALSE(h.credit({noteOn(sale->items[0], 1, 19.049, 0)}));
 

@@ -97,6 +97,36 @@ TEST_F(SaleReturnDialogTest, PerUnitAmountsMatchTheStoredReturn)
     }
 }
 
+// A sale whose debit note an older version stored at 0 % (10.00 a bottle on bottles sold
+// at 100.00 less 20.00 with 15 % tax): the dialog shows what the bottles were paid, 102.00
+// each with 12.00 of tax, and the return stores it, the note's move on a line of its own.
+TEST_F(SaleReturnDialogTest, AnOlderVersionsNoteAtAnotherRateComesBackAsItWasPaid)
+{
+    openStore();
+    const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 100, 15, 20)});
+    ASSERT_TRUE(storeNoteAsOlderVersion(*m_service, sale, {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 10, 0)}, false));
+    SaleReturnDialog *dialog = openReturn(sale);
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalPriceValue_0")), QStringLiteral("408.00"));
+    QTest::keyClicks(dialog->quantityField(0), QStringLiteral("2"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("returnValue_0")), QStringLiteral("204.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("taxValue")), QStringLiteral("24.00"));
+    EXPECT_EQ(labelText(dialog, QStringLiteral("totalValue")), QStringLiteral("204.00"));
+    for (const char *language : {"en", "ar"}) {
+        setLanguage(QString::fromLatin1(language));
+        saveScreenshot(m_window.get(), QStringLiteral("return-after-an-older-note-") + QString::fromLatin1(language), 450,
+                       screenshotFolder(), kScreenSizes);
+    }
+    setLanguage(QStringLiteral("en"));
+    dialog->processButton()->click();
+    ASSERT_TRUE(m_returned);
+    EXPECT_EQ(m_returned->total, -204);
+    EXPECT_EQ(m_returned->tax, -24);
+    ASSERT_EQ(m_returned->items.size(), 2);
+    EXPECT_EQ(m_returned->items[0].price, 100);
+    EXPECT_EQ(m_returned->items[1].price, 10);
+    EXPECT_EQ(m_returned->items[1].tax, 0);
+}
+
 // More than "Max" typed stores "Max", turns "Max" red and says why, and the field shows
 // "Max" at once: the button never offers the refund of another quantity than the field
 // shows. Otherwise the field keeps what was typed until its editing ends and then shows
@@ -265,11 +295,11 @@ TEST_F(SaleReturnDialogTest, FullReturnOfADiscountedSale)
     dialog->processButton()->click();
     ASSERT_TRUE(m_returned);
     EXPECT_DOUBLE_EQ(m_returned->total, -sale.total);
-    // The sale stored its discount without the tax its lines carry: the return gives back
-    // the discount it stored, its rounding line the difference.
-    EXPECT_DOUBLE_EQ(m_returned->discount, -10);
-    ASSERT_EQ(m_returned->items.size(), 3);
-    EXPECT_TRUE(m_returned->items[2].isRounding());
+    // The discount with its tax, as the sale stored it: the lines give it back, no
+    // rounding line.
+    EXPECT_DOUBLE_EQ(m_returned->discount, -sale.discount);
+    EXPECT_DOUBLE_EQ(sale.discount, 11.35);
+    ASSERT_EQ(m_returned->items.size(), 2);
     EXPECT_TRUE(DocumentSupport::linesAddUp(*m_returned));
     EXPECT_EQ(m_returned->items[0].extras, QStringList{QStringLiteral("Damaged")});
     EXPECT_EQ(floatingText(), QStringLiteral("Return processed successfully. Refund amount: ") + DoubleActions::formatCurrency(sale.total));

@@ -217,34 +217,34 @@ TEST(SaleReturn, ReturnsCarryTheirShareOfTheSalesDiscountWithItsTax)
 TEST(SaleReturn, WholeReturnOfACreditSaleRestoresEverything)
 {
     SalesStore s;
-    Sell sale = s.customerSale({SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 4, 5, 0.75),
+    // 4 bottles at 5 less 0.125 a bottle with 15 % tax (a discount of 0.50 with its tax)
+    // and a can at 3.
+    Sell sale = s.customerSale({SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 4, 5, 0.75, 0.125 / 1.15),
                                 SalesStore::line(kJuice, kCan, QStringLiteral("Can"), 1, 3)},
                                QStringLiteral("125001"));
-    sale.discount = 0.5;
+    ASSERT_EQ(Money::cents(sale.discount), 50);
     sale.customerTaxNo = QStringLiteral("300");
     sale.address = QStringLiteral("Main street");
     const Sell original = storeSale(s, sale);
-    ASSERT_EQ(original.total, 26);
-    EXPECT_EQ(s.balance(QStringLiteral("125001")), 26);
+    ASSERT_EQ(original.total, 25.5);
+    EXPECT_EQ(s.balance(QStringLiteral("125001")), 25.5);
 
     const auto stored =
         s.sales().processReturn(true, *original.id, QStringLiteral("changed mind"), {}, kClerk, kClerkName);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->total, -26);
+    EXPECT_EQ(stored->total, -25.5);
     // Taken off what the customer owes: nothing left the drawer.
     EXPECT_EQ(stored->cash, 0);
     EXPECT_EQ(stored->ePayment, 0);
-    EXPECT_EQ(stored->paid, -26.0);
+    EXPECT_EQ(stored->paid, -25.5);
     EXPECT_EQ(stored->tax, -original.tax);
     EXPECT_EQ(stored->discount, -0.5);
     EXPECT_EQ(stored->customer, original.customer);
     EXPECT_EQ(stored->customerName, QStringLiteral("Sami"));
     EXPECT_EQ(stored->customerTaxNo, QStringLiteral("300"));
     EXPECT_EQ(stored->address, QStringLiteral("Main street"));
-    // The sale's discount is none of its lines': the rounding line carries it back.
-    ASSERT_EQ(stored->items.size(), 3);
-    EXPECT_TRUE(stored->items[2].isRounding());
-    EXPECT_DOUBLE_EQ(stored->items[2].discount, 0.5);
+    // The lines carry the discount back: no rounding line.
+    ASSERT_EQ(stored->items.size(), 2);
     for (qsizetype i = 0; i < 2; ++i) {
         const SellItem &copy = stored->items[i];
         const SellItem &sold = original.items[i];
@@ -254,6 +254,7 @@ TEST(SaleReturn, WholeReturnOfACreditSaleRestoresEverything)
         EXPECT_EQ(copy.unit, sold.unit);
         EXPECT_EQ(copy.price, sold.price);
         EXPECT_EQ(copy.tax, sold.tax);
+        EXPECT_EQ(copy.discount, sold.discount);
         EXPECT_EQ(copy.extras, QStringList{QStringLiteral("changed mind")});
         EXPECT_EQ(copy.syncStatus, 0);
     }
@@ -264,11 +265,11 @@ TEST(SaleReturn, WholeReturnOfACreditSaleRestoresEverything)
     EXPECT_EQ(refund.fromAccount, QStringLiteral("acc-125001"));
     EXPECT_EQ(refund.fromName, QStringLiteral("Sami"));
     EXPECT_EQ(refund.toAccount, s.accountId(QStringLiteral("422")));
-    EXPECT_EQ(refund.price, 26);
+    EXPECT_EQ(refund.price, 25.5);
     for (const char *no : {"125001", "125", "12", "1", "42", "4"})
         EXPECT_EQ(s.balance(QString::fromLatin1(no)), 0) << no;
-    EXPECT_EQ(s.balance(QStringLiteral("421")), 26);
-    EXPECT_EQ(s.balance(QStringLiteral("422")), -26);
+    EXPECT_EQ(s.balance(QStringLiteral("421")), 25.5);
+    EXPECT_EQ(s.balance(QStringLiteral("422")), -25.5);
 }
 
 // A refund is stored only with the vouchers that move it: when an account its vouchers
@@ -546,7 +547,7 @@ TEST(CreditNote, AdjustsThePriceWithoutMovingStock)
         // 23 already credited: 23 + 92 would pass the 115 of the sale, and each bottle
         // has 8 + 1.2 left.
         {"together above the sale", *sale.id, {SalesStore::line(kWater, kBottle, QStringLiteral("Bottle"), 10, 8.01, 1.2015)},
-         "Refund exceeds what remains of the sale, Price adjustment for مياه is above its current price"},
+         "The credit note lowers the price of water by 8.01 a unit, more than its price after its discount (8.00)"},
         {"unit not sold", *sale.id, {other}, "Item عصير not found in original sale"},
         {"no difference", *sale.id, {free}, "Price adjustment for مياه (Price Adjustment) must be positive"},
     };

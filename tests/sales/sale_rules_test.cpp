@@ -5,6 +5,7 @@
 
 #include "l10n/language.h"
 #include "models/message_data.h"
+#include "services/database.h"
 #include "services/helpers/sales_helper.h"
 
 #include <functional>
@@ -55,13 +56,20 @@ TEST(SaleRefunds, ReturnsAndCreditNotesTogetherStayWithinTheSale)
         std::vector<Step> steps;
         double drawer; // the cash box afterwards
     };
-    const char *const exceeds = "Refund exceeds what remains of the sale";
+    // A sale whose header stands off its lines (stored so by an older version) does not
+    // add up: what its lines give back beyond it is a fault of the stored documents.
+    const char *const fault = "The return's lines come %1 away from its amount, more than the roundings of its "
+                              "documents can leave (%2): nothing was stored. The stored documents of this sale or "
+                              "purchase need checking.";
+    const std::string fiveOff = QString::fromLatin1(fault).arg(QStringLiteral("-5.000"), QStringLiteral("0.010")).toStdString();
+    const std::string tenOff = QString::fromLatin1(fault).arg(QStringLiteral("-10.000"), QStringLiteral("0.015")).toStdString();
     const Case cases[] = {
         {"credit then whole return", 100, {{Kind::CreditNote, 10, 5}, {Kind::WholeReturn, 0, 0}}, 0},
         {"return then credit on what was kept", 100,
          {{Kind::PartialReturn, 6, 0},
-          {Kind::CreditNote, 10, 5, "Refund exceeds what remains of the sale, Adjusted quantity for مياه exceeds the "
-                                    "quantity the customer kept, Price adjustment for مياه is above its current price"},
+          {Kind::CreditNote, 10, 5, "Adjusted quantity for مياه exceeds the quantity the customer kept, The credit note "
+                                    "lowers the price of water by 12.50 a unit, more than its price after its discount "
+                                    "(10.00)"},
           {Kind::CreditNote, 4, 5}},
          20},
         {"partial return after credit", 100, {{Kind::CreditNote, 10, 5}, {Kind::PartialReturn, 6, 0}}, 20},
@@ -69,18 +77,25 @@ TEST(SaleRefunds, ReturnsAndCreditNotesTogetherStayWithinTheSale)
          {{Kind::CreditNote, 10, 5},
           {Kind::PartialReturn, 5, 0},
           {Kind::CreditNote, 5, 5},
-          {Kind::CreditNote, 1, 0.01, "Price adjustment for مياه is above its current price"}},
+          {Kind::CreditNote, 1, 0.01, "The credit note lowers the price of water by 0.01 a unit, more than its price "
+                                      "after its discount (0.00)"}},
          0},
-        {"a sale that took less than its lines", 90,
-         {{Kind::PartialReturn, 9.5, 0, exceeds}, {Kind::PartialReturn, 9, 0}, {Kind::WholeReturn, 0, 0}}, 0},
+        {"a sale stored at less than its lines", 90,
+         {{Kind::PartialReturn, 9.5, 0, fiveOff.c_str()}, {Kind::PartialReturn, 9, 0},
+          {Kind::WholeReturn, 0, 0, tenOff.c_str()}},
+         10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SalesStore s;
-        Sell sold = SalesStore::sale(QStringLiteral("Cash"), {bottles(10, 10)});
-        sold.total = sold.cash = c.total;
-        const auto sale = s.sales().createSale(sold);
+        auto sale = s.sales().createSale(SalesStore::sale(QStringLiteral("Cash"), {bottles(10, 10)}));
         ASSERT_TRUE(sale);
+        if (c.total != sale->total) {
+            // As an older version stored it: its header is no longer its lines'.
+            s.db().execute("UPDATE sales SET total = ?, cash = ?, paid = ? WHERE id = ?",
+                           Json::array({c.total, c.total, c.total, ss(*sale->id)}));
+            sale = s.sales().findSale(*sale->id);
+        }
         for (size_t i = 0; i < c.steps.size(); ++i) {
             SCOPED_TRACE(i);
             const Step &step = c.steps[i];

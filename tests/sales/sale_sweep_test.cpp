@@ -6,19 +6,26 @@
 // product of the line before at another price or discount), then up to three partial
 // returns and up to three credit or debit notes in a random order (a note's tax is its
 // price at the line's rate, so half cents come often; now and then a note of part of the
-// units kept, spread over them, with a discount of its own, or at a rate of its own),
-// then the return of the rest, whole or named line by line (by id where a product has two
-// lines, as the return dialog names them). A long history: a sale of 200 to 500 lines priced
-// 0.01 to 0.05 in half cents, notes over many lines and partial returns first, then the
-// rest. On every document stored:
+// units kept, spread over them, with a discount of its own; and now and then one at a rate
+// of its own, which the helper refuses and which is then written straight into the store's
+// tables, as an older version or another device stored it), then the return of the rest,
+// whole or named line by line (by id where a product has two lines, as the return dialog
+// names them). A long history: a sale of 200 to 500 lines priced 0.01 to 0.05 in half
+// cents, notes over many lines and partial returns first, then the rest. On every document
+// stored:
 // - its lines add up to its header in total, tax and discount (each rounded once from
 //   their exact sum), its rounding line among them;
 // - a return's lines are the sold lines it takes, each with exactly the unit price, tax
 //   and discount that the sale and its notes left them (SaleRemains::adjustedLine, worked
-//   out from the documents stored before it), and the quantities asked; a note's lines
-//   are the lines given;
-// - at most one rounding line, of quantity 1 (−1 on a return), whole cents, within what
-//   the history's roundings can leave, this document included (RoundingLine::Bound);
+//   out from the documents stored before it), with the moves of the notes at other rates
+//   on lines of their own (SaleRemains::moveLines), and the quantities asked; a note's
+//   lines are the lines given;
+// - a partial return gives back what its units were paid, their share of the sale's and
+//   the notes' figures worked out here, within half a cent;
+// - at most one rounding line, of quantity 1 (−1 on a return), whole cents, within half a
+//   cent for each document of the history and the document itself and the named
+//   roundings of their lines, counted here as the documents are stored
+//   (RoundingLine::Bound);
 // - no refund above what the sale and its debit notes charged and is left, in amount,
 //   tax and discount, every cent; once the rest is back, the refunds come to exactly what
 //   was charged;
@@ -27,7 +34,8 @@
 // The return of the rest is also worked out outside the store (SalesHelper::planReturn,
 // as the helper does before its write transaction opens): it stores what it planned, and
 // the summary line gives the longest and the median time it took (figures only: the
-// benchmark bench_leftover holds them).
+// benchmark bench_leftover holds them), the partial returns against what their units
+// were paid and the largest rounding line with its bound.
 // SARVO_SWEEP_HISTORIES sets how many short histories run (300 by default), and
 // SARVO_SWEEP_LONG_HISTORIES (else SARVO_SWEEP_HISTORIES) how many long ones (3),
 // SARVO_SWEEP_SEED their seed; the long sweep runs with the store on a memory file system
@@ -37,6 +45,7 @@
 #include "rest_checks.h"
 
 #include "models/document_refusals.h"
+#include "models/price_note.h"
 #include "models/rounding_line.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
@@ -133,7 +142,9 @@ struct SweptUnit
 const SweptUnit kSweptUnits[] = {{kWater, kBottle, "Bottle"}, {kWater, kBox, "Box"}, {kJuice, kCan, "Can"}};
 
 // Stores the documents of sale histories through the helper and checks each one it
-// stores against the documents stored before it.
+// stores against the documents stored before it. It counts, from outside, what each
+// sold line's units were paid and the bound of the history's rounding lines as the
+// documents are stored.
 class SaleSweeper
 {
 public:
@@ -167,6 +178,10 @@ public:
         }
         m_faults.check(std::none_of(sold->items.begin(), sold->items.end(), [](const SellItem &l) { return l.isRounding(); }),
                        "a sale with a rounding line", [&] { return saleDocumentText(*sold); });
+        m_bound = {};
+        RestChecks::countDocument(m_bound, sold->items, rateOf);
+        m_kept = RestChecks::thousandthsOf(*sold);
+        m_moves.assign(size_t(sold->items.size()), {});
         return sold;
     }
 
@@ -181,7 +196,9 @@ public:
         return storeReturn(sold, false, RestChecks::linesAsked(sold, asked), asked, false).has_value();
     }
 
-    // A credit or debit note of the lines; whether it was stored.
+    // A credit or debit note of the lines; whether it was stored. A note with a line at
+    // another rate than its sold line's is refused by the helper, saying so, and is then
+    // written straight into the store as an older version stored it.
     bool note(const Sell &sold, const QList<SellItem> &lines, bool credit)
     {
         const SaleRemains before(sold, m_s.svc().rows().sales().against(*sold.id));
@@ -194,8 +211,24 @@ public:
         for (const SellItem &line : lines)
             for (const SellItem &soldLine : sold.items)
                 ownRate = ownRate || (soldLine.name == line.name && soldLine.rateSteps() != line.rateSteps());
-        if (!noted) {
-            refused(said, sold, credit ? "a credit note" : "a debit note", refusals, ownRate);
+        const std::string kind = credit ? "a credit note" : "a debit note";
+        if (ownRate) {
+            m_faults.check(!noted && said.find("is not its price change at the line's rate") != std::string::npos,
+                           "a note at another rate than its line's not refused for it",
+                           [&] { return "sale " + sold.invoiceNo.toStdString() + ", " + kind + ": " + said; });
+            // An older version refused what this one refuses besides: a credit above a unit's
+            // price or tax, a note worth nothing, more than was kept.
+            if (noted || RestChecks::refusedForItsStep(said)
+                || DocumentRefusals::comesToNothing(SaleRemains::fineValue(lines))) {
+                refusals.add(said);
+                return false;
+            }
+            ++notesAtOtherRates;
+            noted = m_s.storeNoteAsOlderVersion(sold, lines, credit);
+            if (!noted)
+                return false;
+        } else if (!noted) {
+            refused(said, sold, kind.c_str(), refusals);
             return false;
         }
         ++notes;
@@ -219,17 +252,17 @@ public:
         m_faults.check(own == lines.size(), "a note that does not store the lines given", [&] {
             return name + ": " + std::to_string(own) + " of " + std::to_string(lines.size()) + " lines" + saleHistoryText(m_s, sold);
         });
-        checkRounding(sold, *noted, before, 1);
+        checkRounding(sold, *noted, 1);
+        countNote(sold, *noted, credit);
         // No credit takes a unit kept below nothing, its price after its discount or its
         // tax, exactly.
         const SaleRemains after(sold, m_s.svc().rows().sales().against(*sold.id));
         for (qsizetype i = 0; i < sold.items.size(); ++i) {
             if (after.lines()[size_t(i)].left() <= 0)
                 continue;
-            const SellItem unit = after.adjustedLine(i, 1);
-            m_faults.check(FineAmount::of(unit.price) - FineAmount::of(unit.discount) >= 0 && FineAmount::of(unit.tax) >= 0,
-                           "a unit kept below nothing after a note",
-                           [&] { return name + ": " + soldLineText(unit) + saleHistoryText(m_s, sold); });
+            const SaleRemains::UnitFigures unit = after.unitFigures(i);
+            m_faults.check(unit.price >= 0 && unit.tax >= 0, "a unit kept below nothing after a note",
+                           [&] { return name + ": " + soldLineText(after.keptUnit(i)) + saleHistoryText(m_s, sold); });
         }
         return true;
     }
@@ -311,25 +344,109 @@ public:
     {
         return "documents " + std::to_string(documents) + ", sales refused (worth under half a cent) "
                + std::to_string(refusedSales) + ", partial returns " + std::to_string(partials) + ", notes "
-               + std::to_string(notes) + ", refused steps " + std::to_string(refusals.count()) + " (" + refusals.text()
-               + "); rests " + std::to_string(rests) + ", with a rounding line " + std::to_string(restsWithRounding)
-               + ", largest rounding line " + Money::text(largestRounding).toStdString() + " (rests: "
-               + Money::text(largestRestRounding).toStdString() + "), refused as beyond the bound "
-               + std::to_string(beyondBound) + ", rests refused " + std::to_string(restRefusals.count()) + " ("
-               + restRefusals.text() + "); rest planning " + planTimes.text()
+               + std::to_string(notes) + " (at another rate, stored as an older version did: "
+               + std::to_string(notesAtOtherRates) + "), refused steps " + std::to_string(refusals.count()) + " ("
+               + refusals.text() + "); " + paid.text() + "; rests " + std::to_string(rests) + ", with a rounding line "
+               + std::to_string(restsWithRounding) + ", largest rounding line " + Money::text(largestRounding).toStdString()
+               + " (rests: " + Money::text(largestRestRounding).toStdString() + ", its bound "
+               + FineAmount::text(largestRestBound) + "), refused as beyond the bound " + std::to_string(beyondBound)
+               + ", rests refused " + std::to_string(restRefusals.count()) + " (" + restRefusals.text()
+               + "); rest planning " + planTimes.text()
                + (largestRestRounding > 1 ? "; the largest rest's history:" + largestRestHistory : std::string());
     }
 
-    long documents = 0, refusedSales = 0, partials = 0, notes = 0, rests = 0, restsWithRounding = 0, beyondBound = 0;
+    long documents = 0, refusedSales = 0, partials = 0, notes = 0, notesAtOtherRates = 0, rests = 0,
+         restsWithRounding = 0, beyondBound = 0;
     Money::Cents largestRounding = 0, largestRestRounding = 0;
+    FineAmount::Fine largestRestBound = 0;
     std::string largestRestHistory;
     RestChecks::Refusals refusals, restRefusals;
     RestChecks::PlanTimes planTimes;
+    RestChecks::PaidShares paid;
 
 private:
+    static int rateOf(const SellItem &line) { return line.rateSteps(); }
+
+    // What a note moved each unit of a sold line by, counted from outside: its line's
+    // figures (below 0 for a credit) over the units of its product kept when it was made.
+    struct NoteShare
+    {
+        FineAmount::Fine value = 0;
+        FineAmount::Fine tax = 0;
+        qint64 kept = 0;
+        int rate = 0;
+        bool spread = false; // over more units than the note's
+    };
+
+    // A stored note's lines moved the units of their products kept: counted into what
+    // each sold line's units were paid, and a note spread over more units than its own
+    // into the bound.
+    void countNote(const Sell &sold, const Sell &noted, bool credit)
+    {
+        RestChecks::countDocument(m_bound, noted.items, rateOf);
+        for (const SellItem &line : noted.items) {
+            if (line.isRounding())
+                continue;
+            qint64 productKept = 0;
+            for (qsizetype j = 0; j < sold.items.size(); ++j)
+                if (sold.items[j].name == line.name)
+                    productKept += m_kept[size_t(j)];
+            if (productKept <= 0)
+                continue;
+            const SellItem::Figures f = line.figures();
+            const int sign = credit ? -1 : 1;
+            const bool spread = f.thousandths != productKept;
+            if (spread)
+                m_bound.addSpread(productKept, line.rateSteps());
+            for (qsizetype j = 0; j < sold.items.size(); ++j)
+                if (sold.items[j].name == line.name)
+                    m_moves[size_t(j)].push_back({sign * f.value(), sign * f.tax, productKept, line.rateSteps(), spread});
+        }
+    }
+
+    // What so many thousandths of sold lines were paid, exactly (their share of the
+    // sale's line and of each note's), and how far the roundings of those figures may
+    // take it (the named roundings of the lines worked and of the return's own lines).
+    void checkPaid(const Sell &sold, const Sell &back, const Asked &asked)
+    {
+        FineAmount::Fine value = 0, tax = 0;
+        RoundingLine::Bound slack;
+        for (const auto &[i, qty] : asked) {
+            const SellItem &line = sold.items[i];
+            const SellItem::Figures f = line.figures();
+            value += FineAmount::share(f.value(), qty, f.thousandths);
+            tax += FineAmount::share(f.tax, qty, f.thousandths);
+            slack.addLine(line.rateSteps());
+            for (const NoteShare &move : m_moves[size_t(i)]) {
+                value += FineAmount::share(move.value, qty, move.kept);
+                tax += FineAmount::share(move.tax, qty, move.kept);
+                slack.addLine(move.rate);
+                if (move.spread)
+                    slack.addSpread(qty, move.rate);
+            }
+        }
+        for (const SellItem &line : back.items)
+            if (!line.isRounding())
+                slack.addLine(line.rateSteps());
+        // What the sale and its debit notes charged less what the documents before this one
+        // gave back, by their stored headers.
+        RestChecks::PaidShares::Figures left{Money::cents(sold.total), Money::cents(sold.tax)};
+        for (const Sell &d : m_s.svc().rows().sales().against(*sold.id)) {
+            if (d.id == back.id)
+                continue;
+            const int sign = d.type == QLatin1String("DebitNote") ? 1 : -1;
+            left.value += sign * std::llabs(Money::cents(d.total));
+            left.tax += sign * std::llabs(Money::cents(d.tax));
+        }
+        paid.check(m_faults, "sale " + sold.invoiceNo.toStdString() + " return " + back.invoiceNo.toStdString(),
+                   {Money::cents(-back.total), Money::cents(-back.tax)}, left, value, tax, slack.namedValue,
+                   [&] { return saleHistoryText(m_s, sold); });
+    }
+
     // A return of `lines` (or of everything kept): each stored line is a sold line of its
-    // name with the figures the sale and its notes left it, and the quantities of each
-    // content (the sold lines' as left) are those `asked`.
+    // name with the figures the sale and its notes left it (or a line of the moves of its
+    // notes at other rates), and the quantities of each content (the sold lines' as left)
+    // are those `asked`.
     std::optional<Sell> storeReturn(const Sell &sold, bool whole, const QList<SellItem> &lines, const Asked &asked,
                                     bool isRest)
     {
@@ -357,40 +474,50 @@ private:
         for (const SellItem &line : back->items) {
             if (line.isRounding())
                 continue;
-            taken[soldContent(line)] += FineAmount::thousandths(-line.qty);
+            const bool moves = PriceNote::isMoveLine(line);
+            if (!moves)
+                taken[soldContent(line)] += FineAmount::thousandths(-line.qty);
             std::string was;
             bool found = false;
             for (qsizetype i = 0; i < sold.items.size(); ++i) {
                 if (sold.items[i].name != line.name)
                     continue;
-                const SellItem unit = before.adjustedLine(i, 1);
-                was += " " + soldLineText(unit);
-                found = found
-                        || (unit.item == line.item && unit.unit == line.unit && unit.price == line.price
-                            && unit.tax == line.tax && unit.discount == line.discount);
+                for (const SellItem &unit : moves ? before.moveLines(i, 1) : QList<SellItem>{before.adjustedLine(i, 1)}) {
+                    was += " " + soldLineText(unit);
+                    found = found
+                            || (unit.item == line.item && unit.unit == line.unit && unit.price == line.price
+                                && unit.tax == line.tax && unit.discount == line.discount);
+                }
             }
             m_faults.check(found && line.qty < 0, "a returned line with figures other than the sold line's as the notes left it", [&] {
                 return name + ": stored " + soldLineText(line) + ", sold lines as left:" + was + saleHistoryText(m_s, sold);
             });
         }
         RestChecks::checkQuantitiesAsked(m_faults, name, expected, taken, [&] { return saleHistoryText(m_s, sold); });
-        const Money::Cents largest = checkRounding(sold, *back, before, -1);
+        if (!isRest)
+            checkPaid(sold, *back, asked);
+        const RoundingLine::Bound bound = RestChecks::withDocument(m_bound, back->items, rateOf);
+        const Money::Cents largest = checkRounding(sold, *back, -1);
         if (isRest && largest > largestRestRounding) {
             largestRestRounding = largest;
+            largestRestBound = bound.value();
             // The history of the largest, to read what left it.
             largestRestHistory = saleHistoryText(m_s, sold);
         }
+        m_bound = bound;
+        for (const auto &[i, qty] : asked)
+            m_kept[size_t(i)] -= qty;
         return back;
     }
 
-    Money::Cents checkRounding(const Sell &sold, const Sell &document, const SaleRemains &before, double qty)
+    // The document's rounding lines against the bound counted so far with the document
+    // itself.
+    Money::Cents checkRounding(const Sell &sold, const Sell &document, double qty)
     {
         const std::string name = "sale " + sold.invoiceNo.toStdString() + " " + document.type.toStdString() + " "
                                  + document.invoiceNo.toStdString();
         const Money::Cents largest = RestChecks::checkRoundingLines(
-            m_faults, name, document.items, qty,
-            RestChecks::withOneMore(before.history(), before.held(), SaleRemains::own(before.wholeReturnLines())),
-            saleRounding);
+            m_faults, name, document.items, qty, RestChecks::withDocument(m_bound, document.items, rateOf), saleRounding);
         largestRounding = std::max(largestRounding, largest);
         return largest;
     }
@@ -402,7 +529,7 @@ private:
                  bool ownRate = false)
     {
         into.add(said);
-        if (!RestChecks::refusedAsBeyond(said, "exceeds what remains"))
+        if (!RestChecks::refusedAsBeyond(said, "would exceed"))
             return;
         ++beyondBound;
         m_faults.check(false, std::string("a return or note refused as beyond its bound or what is left")
@@ -415,6 +542,11 @@ private:
     RestChecks::Faults &m_faults;
     // The history has a note whose line is at another rate than the sold line's.
     bool m_ownRate = false;
+    // The bound of the history so far, counted from outside.
+    RoundingLine::Bound m_bound;
+    // What each sold line's customer kept (thousandths) and the notes' moves of its units.
+    std::vector<qint64> m_kept;
+    std::vector<std::vector<NoteShare>> m_moves;
 };
 
 // The stock of the seeded items, to see it come back.

@@ -84,7 +84,14 @@ void SalesStore::recordBooks(Books &out, const QString &wholeReason)
     out.whole = helper.processReturn(true, *out.split->id, wholeReason, {}, clerk, clerkName);
     out.creditNote = helper.createCreditNote({line(kJuice, kCan, QStringLiteral("Can"), 2, 1)}, *out.credit->id,
                                              QString(), clerk, clerkName);
-    out.debitNote = helper.createDebitNote({line(kWater, kBottle, QStringLiteral("Bottle"), 3, 0.5)}, *out.cash->id,
-                                           QString(), clerk, clerkName);
+    // 0.5 with its tax at the bottles' 15 %, as the note dialog splits a price typed with tax.
+    SellItem more = line(kWater, kBottle, QStringLiteral("Bottle"), 3, 0);
+    more.setPriceWithTax(0.5, 15);
+    out.debitNote = helper.createDebitNote({more}, *out.cash->id, QString(), clerk, clerkName);
     ASSERT_TRUE(out.partial && out.whole && out.creditNote && out.debitNote);
+}
+
+std::optional<Sell> SalesStore::storeNoteAsOlderVersion(const Sell &sale, const QList<SellItem> &lines, bool credit)
+{
+    return ::storeNoteAsOlderVersion(*m_svc, sale, lines, credit);
 }

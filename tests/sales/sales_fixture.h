@@ -38,10 +38,13 @@ public:
     //   partial:    2 of the cash sale's 5 bottles come back (23)
     //   whole:      the whole split sale comes back, for `wholeReason` (34.5)
     //   creditNote: 1 off each can of the credit sale (2)
-    //   debitNote:  0.5 more on each of the 3 bottles the cash sale kept (1.5)
+    //   debitNote:  0.5 with tax more on each of the 3 bottles the cash sale kept (1.5)
     struct Books
     {
         std::optional<Sell> cash, credit, split, partial, whole, creditNote, debitNote;
     };
     void recordBooks(Books &out, const QString &wholeReason);
+
+    // ::storeNoteAsOlderVersion on this store.
+    std::optional<Sell> storeNoteAsOlderVersion(const Sell &sale, const QList<SellItem> &lines, bool credit);
 };

@@ -156,7 +156,7 @@ TEST_F(SalesScreensTest, RowsShowTheirDocumentAndItsActions)
     const Sell cash = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 10, 1.5)},
                                 QDateTime(QDate::currentDate(), QTime(14, 5, 30)));
     const Sell credit = storeSale(QStringLiteral("Delayed"),
-                                  {line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 50, 7.125, 2.5)});
+                                  {line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 50, 7.5, 2.5)});
     SalesHelper &helper = m_service->salesHelper();
     ASSERT_TRUE(helper.processReturn(false, *cash.id, QString(), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 10, 1.5)},
                                      QStringLiteral("u"), QStringLiteral("Clerk")));
@@ -207,7 +207,7 @@ TEST_F(SalesScreensTest, ANewPageFillsTheRowsTheListHolds)
     const Sell cash = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 4, 10, 1.5)},
                                 QDateTime(QDate::currentDate().addDays(-2), QTime(9, 5)));
     const Sell credit = storeSale(QStringLiteral("Delayed"),
-                                  {line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 50, 7.125, 2.5)},
+                                  {line(QStringLiteral("juice"), QStringLiteral("u-can"), 2, 50, 7.5, 2.5)},
                                   QDateTime(QDate::currentDate().addDays(-1), QTime(14, 30)));
     SalesHelper &helper = m_service->salesHelper();
     ASSERT_TRUE(helper.processReturn(false, *cash.id, QString(), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 1, 10, 1.5)},

@@ -116,7 +116,8 @@ TEST(SoldLines, ServicesUnderOneItemStayApart)
                   EXPECT_FALSE(s.sales().createCreditNote({bottle(1, 11, 0, QStringLiteral("Cable"))}, *other->id,
                                                           QString(), kLinesClerk, kLinesClerkName));
               }),
-              "Validation Error - sales[new]: Price adjustment for Cable is above its current price\n");
+              "Validation Error - sales[new]: The credit note lowers the price of Cable by 11.00 a unit, more than its "
+              "price after its discount (10.00)\n");
     // Nor take in the other's units.
     EXPECT_EQ(consoleOf([&] {
                   EXPECT_FALSE(s.sales().createCreditNote({bottle(2, 1, 0, QStringLiteral("Cable"))}, *other->id,

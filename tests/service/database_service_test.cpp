@@ -1,5 +1,6 @@
 #include "models/account.h"
 #include "models/item.h"
+#include "models/item_unit.h"
 #include "models/message_data.h"
 #include "models/rounding_line.h"
 #include "services/alert_stack.h"
@@ -348,6 +349,58 @@ TEST(DatabaseService, AnEarlierShopsStoreGetsTheRoundingServiceAtItsOpening)
                 << opening;
             EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM items"), c.made || c.held ? 1 : 0);
         }
+    }
+}
+
+// The rounding service's row written over by hand or by another device ("Free gift", an
+// item, a stock of 7, a unit variation with a barcode) is set back at the opening: the
+// service's row, no unit variation, a warning naming what was found, and the row queued
+// for the server once; the next opening finds nothing to set back.
+TEST(DatabaseService, AChangedRoundingServiceIsSetBackAtTheOpening)
+{
+    TempSupportDir dir;
+    const QString path = dir.file("sarvo.db");
+    const Json id = ss(RoundingLine::kItemId);
+    {
+        auto db = openMigratedStore(path);
+        db->insert("device", deviceRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")));
+        db->insert("accounts", Json{{"id", "a1"}, {"name", "الأصول"}, {"accountNo", "1"}, {"isGeneral", 1},
+                                    {"isPrimary", 1}, {"type", "debtor"}, {"subType", "budget"},
+                                    {"balance", 0}, {"creditLimit", 0}, {"syncStatus", 1}});
+        Json changed = stampedRow(RoundingLine::service().toMap());
+        changed["name"] = "Free gift";
+        changed["nameEn"] = "Free gift";
+        changed["type"] = "item";
+        changed["qty"] = 7;
+        changed["unit"] = "gift-piece";
+        changed["syncStatus"] = 1;
+        db->insert("items", changed);
+        ItemUnit piece;
+        piece.id = QStringLiteral("gift-piece");
+        piece.item = RoundingLine::kItemId;
+        piece.serialNo = QStringLiteral("6280007");
+        piece.qty = 1;
+        db->insert("item_units", piece.toMap());
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        std::unique_ptr<DatabaseService> svc;
+        const std::string said = diagnosticsOf([&] { svc = DatabaseService::open(nullptr, path); });
+        Database &db = svc->database();
+        Item stored = Item::fromMap(*db.queryOne("SELECT * FROM items WHERE id = ?", Json::array({id})));
+        Item expected = RoundingLine::service();
+        expected.lastModified = stored.lastModified;
+        expected.syncStatus = stored.syncStatus;
+        EXPECT_EQ(stored, expected);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM item_units WHERE item = ?", Json::array({id})), 0);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items' AND recordId = ?",
+                            Json::array({id})),
+                  1);
+        const bool warned = said.find("The rounding service's row had been changed (named \"Free gift\" / \"Free "
+                                      "gift\", of type item, a stock of 7, 1 unit variation(s) (primary "
+                                      "\"gift-piece\")): it was set back")
+                            != std::string::npos;
+        EXPECT_EQ(warned, opening == 0) << said;
     }
 }
 } // namespace

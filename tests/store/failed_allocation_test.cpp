@@ -341,7 +341,7 @@ std::vector<Kind> documentKinds()
          [=](Till &t) {
              return t.svc()
                  .salesHelper()
-                 .createCreditNote({Till::sold(kJuice, kCan, QStringLiteral("Can"), 2, 1, 0)}, *sale->id, QString(), who,
+                 .createCreditNote({Till::sold(kJuice, kCan, QStringLiteral("Can"), 2, 1, 0.15)}, *sale->id, QString(), who,
                                    whoName)
                  .has_value();
          }},
@@ -349,7 +349,7 @@ std::vector<Kind> documentKinds()
          [=](Till &t) {
              return t.svc()
                  .salesHelper()
-                 .createDebitNote({Till::sold(kWater, kBottle, QStringLiteral("Bottle"), 3, 0.5, 0)}, *sale->id,
+                 .createDebitNote({Till::sold(kWater, kBottle, QStringLiteral("Bottle"), 3, 0.5, 0.075)}, *sale->id,
                                   QString(), who, whoName)
                  .has_value();
          }},

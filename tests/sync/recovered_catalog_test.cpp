@@ -33,6 +33,20 @@ Json catalogDevicePayload()
                 {"createdAt", "2024-01-01T00:00:00.000"}};
 }
 
+// A recovery's download of every table the server holds into `shop`, the device record
+// first, its pushes held meanwhile (the recovery is not finished).
+void downloadTheShop(DatabaseService &shop)
+{
+    shop.syncService().setPushInterval(3600000);
+    ASSERT_TRUE(shop.syncService().handleDeviceRecovery(catalogDevicePayload()));
+    for (const QString &table : TableDownload::tableNames()) {
+        std::optional<TableDownloadResult> result;
+        shop.syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
+        ASSERT_TRUE(result->ok) << table.toStdString() << ": " << result->error.toStdString();
+    }
+}
+
 ItemUnit waterVariation(const char *id, const char *name, const char *barcode, double factor, double price)
 {
     ItemUnit u;
@@ -109,14 +123,7 @@ TEST_F(RecoveredCatalogTest, AHiddenVariationStaysHiddenAfterAPushAndARecovery)
 
     TempSupportDir newDir;
     auto fresh = openCatalogShop(newDir.file(QStringLiteral("sarvo.db")), m_server.url());
-    fresh->syncService().setPushInterval(3600000);
-    ASSERT_TRUE(fresh->syncService().handleDeviceRecovery(catalogDevicePayload()));
-    for (const QString &table : TableDownload::tableNames()) {
-        std::optional<TableDownloadResult> result;
-        fresh->syncService().recoverDataFromServer(table, nullptr, [&](const TableDownloadResult &r) { result = r; });
-        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 30000));
-        ASSERT_TRUE(result->ok) << table.toStdString() << ": " << result->error.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(downloadTheShop(*fresh));
     fresh->applicationStarted();
     fresh->syncService().finishRecovery();
     fresh->setUser(fresh->rows().users().find().front());
@@ -222,4 +229,49 @@ TEST_F(RecoveredCatalogTest, TheRoundingServiceIsMadeOnceForAShopWhateverItsServ
         EXPECT_EQ(serverCopies(), 1);
         EXPECT_EQ(creates(), madeBefore ? 2 : 1);
     }
+}
+
+// A server whose rounding service was written over (another device's "Free gift", an
+// item, a stock of 7, a unit variation with a barcode): the recovery downloads it as it
+// is, and its end sets the service back, its unit variation and barcode gone, with the
+// row queued for the server.
+TEST_F(RecoveredCatalogTest, ADownloadedRoundingServiceChangedFromTheServiceIsSetBack)
+{
+    Item changed = RoundingLine::service();
+    changed.name = QStringLiteral("Free gift");
+    changed.type = QStringLiteral("item");
+    changed.qty = 7;
+    changed.unit = QStringLiteral("gift-piece");
+    ItemUnit piece;
+    piece.id = QStringLiteral("gift-piece");
+    piece.item = RoundingLine::kItemId;
+    piece.serialNo = QStringLiteral("6280007");
+    piece.qty = 1;
+    changed.units = {piece};
+    Json tables = sampleTables();
+    Json form = changed.toServerCreate();
+    form["qty"] = 7; // the server keeps the stock another device gave it
+    tables["items"].push_back(form);
+    m_server.post(QStringLiteral("/__control/seed"), tables);
+
+    TempSupportDir dir;
+    auto shop = openCatalogShop(dir.file(QStringLiteral("sarvo.db")), m_server.url());
+    ASSERT_NO_FATAL_FAILURE(downloadTheShop(*shop));
+    ASSERT_EQ(shop->itemHelper().findItemById(RoundingLine::kItemId)->name, QStringLiteral("Free gift"));
+    shop->applicationStarted();
+    const std::string said = diagnosticsOf([&] { shop->syncService().finishRecovery(); });
+    EXPECT_NE(said.find("The rounding service's row had been changed"), std::string::npos) << said;
+
+    const auto service = shop->itemHelper().findItemById(RoundingLine::kItemId);
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->name, RoundingLine::service().name);
+    EXPECT_EQ(service->nameEn, RoundingLine::service().nameEn);
+    EXPECT_EQ(service->type, QStringLiteral("service"));
+    EXPECT_EQ(service->qty, 0);
+    EXPECT_TRUE(service->unit.isEmpty());
+    EXPECT_TRUE(service->units.empty());
+    EXPECT_FALSE(shop->itemHelper().findItemBySerial(QStringLiteral("6280007")));
+    EXPECT_EQ(shop->database().scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items' AND recordId = ?",
+                                      Json::array({ss(RoundingLine::kItemId)})),
+              1);
 }

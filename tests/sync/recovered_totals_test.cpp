@@ -79,7 +79,7 @@ public:
         ASSERT_TRUE(cash && onCredit);
         ASSERT_TRUE(sales.processReturn(false, *cash->id, QStringLiteral("broken"),
                                         {line(kWater, kBottle, QStringLiteral("Bottle"), 2, 10, 1.5)}, kClerk, kClerkName));
-        ASSERT_TRUE(sales.createCreditNote({line(kWater, kBottle, QStringLiteral("Bottle"), 3, 1.25)}, *cash->id, QString(),
+        ASSERT_TRUE(sales.createCreditNote({line(kWater, kBottle, QStringLiteral("Bottle"), 3, 1.25, 0.1875)}, *cash->id, QString(),
                                            kClerk, kClerkName));
         ASSERT_TRUE(sales.processReturn(true, *onCredit->id, QStringLiteral("unwanted"), {}, kClerk, kClerkName));
         ASSERT_TRUE(sales.createSale(sale(QStringLiteral("Cash"), {line(kJuice, kCan, QStringLiteral("Can"), 4, 3, 0.45)})));

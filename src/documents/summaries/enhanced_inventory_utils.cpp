@@ -1,6 +1,7 @@
 #include "documents/summaries/enhanced_inventory_utils.h"
 
 #include "models/display_name.h"
+#include "models/price_note.h"
 #include "models/rounding_line.h"
 #include "utils/date_time.h"
 #include "utils/job_token.h"
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -57,9 +59,13 @@ public:
             m_counts.push_back(!isReturn);
             const double sign = isReturn && negateReturns ? -1.0 : 1.0;
             for (const auto &line : d->items) {
-                // A document's rounding line is no item's (isMatchingItem).
+                // A document's rounding line is no item's (isMatchingItem), and a returned
+                // line of notes' moves brings no unit back (its sold line does).
                 if (line.isRounding())
                     continue;
+                if constexpr (std::is_same_v<std::decay_t<decltype(line)>, SellItem>)
+                    if (PriceNote::isMoveLine(line))
+                        continue;
                 const int index = int(m_lines.size());
                 const double qty = sign * line.qty;
                 m_lines.push_back({document, qty * factors.value(line.unit, 1.0), qty * line.price});

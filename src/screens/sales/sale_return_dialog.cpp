@@ -232,7 +232,7 @@ QWidget *SaleReturnDialog::buildTiles()
         entry.soldText = AdjustmentTile::smallText(QStringLiteral("soldText_%1").arg(i));
         entry.totalCaption = AdjustmentTile::smallText();
         // The sold line at its price as the notes left it.
-        const double linesTotal = m_remains.adjustedLine(entry.line, entry.sold).totalPrice();
+        const double linesTotal = m_remains.returnedValue(entry.line, entry.sold);
         QWidget *total = AdjustmentParts::amountRow(entry.totalValue, QStringLiteral("totalPriceValue_%1").arg(i),
                                                    Theme::shade(Swatch::Grey, 800), 12, true);
         entry.totalValue->setText(DoubleActions::formatCurrency(linesTotal));
@@ -378,7 +378,7 @@ void SaleReturnDialog::retranslate()
         entry.unit->setText(S::t("Unit", "وحدة") + QStringLiteral(": ") + line.unitDisplayName());
         entry.soldText->setText(S::t("Sold", "تم البيع") + QStringLiteral(": ") + SaleAdjustment::quantityText(entry.sold)
                                 + QStringLiteral(" @ ")
-                                + DoubleActions::formatCurrency(m_remains.adjustedLine(entry.line, 1).price));
+                                + DoubleActions::formatCurrency(m_remains.keptUnit(entry.line).price));
         entry.totalCaption->setText(S::t("Total Price", "إجمالي الفاتورة") + QStringLiteral(": "));
         entry.returnCaption->setText(S::t("Return", "إرجاع") + QStringLiteral(": "));
     }
@@ -492,7 +492,7 @@ void SaleReturnDialog::refresh()
         entry.showLimit(Theme::shade(Swatch::Grey, 600));
         entry.returnRow->setVisible(chosen);
         if (chosen)
-            entry.returnValue->setText(DoubleActions::formatCurrency(returnLine(entry, entry.qty).totalPrice()));
+            entry.returnValue->setText(DoubleActions::formatCurrency(m_remains.returnedValue(entry.line, entry.qty)));
         entry.field->setEnabled(entry.most > 0 && !isBusy());
     }
     // One plan for all four figures.

@@ -73,35 +73,20 @@ DocumentRemains::Refund DocumentRemains::Exact::cents() const
     return Refund{FineAmount::cents(value), FineAmount::cents(tax), FineAmount::cents(discount)};
 }
 
-DocumentRemains::Settlement DocumentRemains::settlement(const Exact &own, const Refund &refund, bool ends,
-                                                        const Exact &kept) const
+DocumentRemains::Settlement DocumentRemains::settlement(const Exact &own, const Refund &refund,
+                                                        const RoundingLine::Bound &mine) const
 {
-    const auto apart = [](FineAmount::Fine a, FineAmount::Fine b) { return a < b ? b - a : a - b; };
-    const Exact slack{apart(m_held.value, kept.value), apart(m_held.tax, kept.tax),
-                      apart(m_held.discount, kept.discount)};
     Settlement out;
     out.refund = refund;
     out.own = own.cents();
     out.rounding = {RoundingLine::missed(own.value, refund.value), RoundingLine::missed(own.tax, refund.tax),
                     RoundingLine::missed(own.discount, refund.discount)};
     out.bound = m_history;
-    ++out.bound.documents;
-    out.bound.slackValue += slack.value + (ends ? m_apart.value : 0);
-    out.bound.slackTax += slack.tax + (ends ? m_apart.tax : 0);
-    out.bound.slackDiscount += slack.discount + (ends ? m_apart.discount : 0);
+    out.bound.documents += 1 + mine.documents;
+    out.bound.namedValue += mine.namedValue;
+    out.bound.namedTax += mine.namedTax;
+    out.bound.namedDiscount += mine.namedDiscount;
     return out;
-}
-
-void DocumentRemains::countApart(const Exact &lines, double total, double tax, double discount)
-{
-    const auto apart = [](FineAmount::Fine exact, double stored) -> FineAmount::Fine {
-        if (!std::isfinite(stored) || !(std::abs(stored) <= FineAmount::kLargestQuantity))
-            return 0;
-        FineAmount::Fine off = exact - FineAmount::of(stored);
-        off = off < 0 ? -off : off;
-        return std::max<FineAmount::Fine>(0, off - FineAmount::kPerCent / 2);
-    };
-    m_apart = Exact{apart(lines.value, total), apart(lines.tax, tax), apart(lines.discount, discount)};
 }
 
 void DocumentRemains::hold(const Exact &figures, int sign)

@@ -105,13 +105,9 @@ public:
         RoundingLine::Bound bound;
         bool withinBound() const { return RoundingLine::withinBound(rounding, bound); }
     };
-    // `ends`: it ends what is left (the original's own apartness is its to carry);
-    // `kept`: what the lines of everything still held come to, exactly, against what the
-    // documents' lines left held (held()): the roundings of the lines' unit figures
-    // (a note's move spread over the units kept to the billionth, a line's rate to a
-    // hundredth of a percent, a purchase's discount shared out to the cent) that the
-    // rounding line may carry besides the documents' half cents.
-    Settlement settlement(const Exact &own, const Refund &refund, bool ends, const Exact &kept) const;
+    // `mine`: the named roundings of the document's own lines (RoundingLine::Bound::addLine,
+    // a purchase's discount share), added to the history's with the document itself.
+    Settlement settlement(const Exact &own, const Refund &refund, const RoundingLine::Bound &mine) const;
     // What the documents' own lines leave held, exactly: the original's less what the
     // returns (and a sale's credit notes) took, with what a sale's debit notes added.
     const Exact &held() const { return m_held; }
@@ -153,10 +149,8 @@ protected:
     // Lines of a document (their figures, positive) added to what is held (`sign` 1) or
     // taken off it (-1).
     void hold(const Exact &figures, int sign);
-    // The document's own header against what its lines come to (exact): what it stands
-    // apart beyond its half cent widens the bound of the rounding line of the document
-    // that ends what is left.
-    void countApart(const Exact &lines, double total, double tax, double discount);
+    // The named roundings of the history's lines (RoundingLine::Bound).
+    RoundingLine::Bound &historyBound() { return m_history; }
 
 private:
     std::vector<Line> m_lines;
@@ -166,7 +160,6 @@ private:
     Money::Cents m_tax = 0;
     Money::Cents m_discount = 0;
     RoundingLine::Bound m_history;
-    Exact m_apart;
     Exact m_held;
     QHash<QString, qsizetype> m_lineOfId;
 };

@@ -4,6 +4,7 @@
 #include "models/account.h"
 #include "models/buy_item_list.h"
 #include "models/message_data.h"
+#include "models/rounding_line.h"
 #include "models/sell_item_list.h"
 #include "services/alert_stack.h"
 #include "services/database.h"
@@ -131,10 +132,21 @@ bool linesAddUp(const Buy &document)
 
 namespace {
 
-bool withinHalfCent(FineAmount::Fine lines, double header)
+// Half a cent, and half a billionth a unit for each unit figure of the lines
+// (RoundingLine::earlierUnitFigures): the figures an earlier version worked with more places
+// than the billionth they are read at.
+template <typename Lines> FineAmount::Fine earlierSlack(const Lines &lines)
+{
+    QList<qint64> quantities;
+    for (const auto &line : lines)
+        quantities.append(FineAmount::thousandths(line.qty));
+    return FineAmount::ofCents(1) / 2 + RoundingLine::earlierUnitFigures(quantities);
+}
+
+bool within(FineAmount::Fine lines, double header, FineAmount::Fine slack)
 {
     const FineAmount::Fine apart = lines - FineAmount::of(header);
-    return (apart < 0 ? -apart : apart) <= FineAmount::ofCents(1) / 2;
+    return (apart < 0 ? -apart : apart) <= slack;
 }
 
 } // namespace
@@ -142,13 +154,15 @@ bool withinHalfCent(FineAmount::Fine lines, double header)
 bool linesWithinHalfCent(const Sell &document)
 {
     const SellItemList::Sums lines = SellItemList::sums(document.items);
-    return withinHalfCent(lines.value, document.total) && withinHalfCent(lines.tax, document.tax);
+    const FineAmount::Fine slack = earlierSlack(document.items);
+    return within(lines.value, document.total, slack) && within(lines.tax, document.tax, slack);
 }
 
 bool linesWithinHalfCent(const Buy &document)
 {
     const BuyItemList::Exact lines = boughtHeader(document);
-    return withinHalfCent(lines.total, document.total) && withinHalfCent(lines.tax, document.tax);
+    const FineAmount::Fine slack = earlierSlack(document.items);
+    return within(lines.total, document.total, slack) && within(lines.tax, document.tax, slack);
 }
 
 PaymentFit paymentFit(const QString &type, double cash, double ePayment, double total)

@@ -93,8 +93,11 @@ FineAmount::Fine linesDiscount(const Sell &document);
 // among them).
 bool linesAddUp(const Sell &document);
 bool linesAddUp(const Buy &document);
-// The lines miss the header's total and tax by no more than half a cent each: as the
-// rules before rounding lines left a document (its header rounded from a sum in binary).
+// The lines miss the header's total and tax by no more than half a cent each, and the
+// billionth roundings of their unit figures (RoundingLine::earlierUnitFigures: half a
+// billionth a unit for each): as the rules before rounding lines left a document (its
+// header rounded from a sum in binary of figures with more places, 403.004999999 against
+// 403.01).
 bool linesWithinHalfCent(const Sell &document);
 bool linesWithinHalfCent(const Buy &document);
 

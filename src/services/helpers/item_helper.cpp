@@ -17,6 +17,7 @@
 #include "services/shop_state.h"
 #include "services/store_texts.h"
 #include "utils/date_time.h"
+#include "utils/log_categories.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,7 +186,51 @@ std::optional<RecordRefusal> reservedRefusal(const char *table, const QString &i
     return RecordRefusal{RecordRefusal::Reason::Reserved, ItemHelper::reservedText()};
 }
 
+// Prints the refusal of a product or service under the rounding service's name and gives
+// it; none for another name, or an add-on.
+std::optional<RecordRefusal> reservedNameRefusal(const Item &item)
+{
+    if (item.type == QLatin1String("add")
+        || (!RoundingLine::isReservedName(item.name) && !RoundingLine::isReservedName(item.nameEn.value_or(QString()))))
+        return std::nullopt;
+    DatabaseListener::notifyValidationError(QStringLiteral("items"), item.id.value_or(QStringLiteral("new")),
+                                            ItemHelper::reservedNameText());
+    return RecordRefusal{RecordRefusal::Reason::Reserved, ItemHelper::reservedNameText()};
+}
+
+// What of a stored row of the rounding service differs from the service (its row and
+// its unit variations), in words for the log; empty when nothing does.
+QStringList changesOf(const Item &stored, qint64 variations)
+{
+    const Item own = RoundingLine::service();
+    QStringList out;
+    if (stored.name != own.name || stored.nameEn != own.nameEn)
+        out << QStringLiteral("named \"%1\" / \"%2\"").arg(stored.name, stored.nameEn.value_or(QString()));
+    if (stored.type != own.type)
+        out << QStringLiteral("of type %1").arg(stored.type);
+    if (stored.qty != own.qty)
+        out << QStringLiteral("a stock of %1").arg(stored.qty, 0, 'g', 15);
+    if (stored.unit != own.unit || variations > 0)
+        out << QStringLiteral("%1 unit variation(s) (primary \"%2\")").arg(variations).arg(stored.unit);
+    if (stored.price != own.price || stored.taxPerc != own.taxPerc)
+        out << QStringLiteral("a price or tax rate");
+    if (stored.category != own.category || stored.categoryName != own.categoryName)
+        out << QStringLiteral("the category \"%1\"").arg(stored.category.value_or(QString()));
+    if (stored.image != own.image || stored.qtyReminderEnabled != own.qtyReminderEnabled
+        || stored.expiryReminderEnabled != own.expiryReminderEnabled || stored.lowStockThreshold != own.lowStockThreshold
+        || stored.reorderIndex != own.reorderIndex)
+        out << QStringLiteral("a picture, reminders or an order of its own");
+    return out;
+}
+
 } // namespace
+
+QString ItemHelper::reservedNameText()
+{
+    return S::t("\"Rounding\" is the name of the service that carries the roundings of documents: give this product "
+                "or service another name",
+                "«تقريب» اسم الخدمة التي تحمل تقريب المستندات: أعطِ هذا المنتج أو الخدمة اسماً آخر");
+}
 
 QString ItemHelper::reservedText()
 {
@@ -197,8 +242,10 @@ bool ItemHelper::ensureRoundingService()
 {
     bool made = false;
     m_db.transaction([&] {
-        if (ItemRows(m_db).exists(RoundingLine::kItemId))
+        if (ItemRows(m_db).exists(RoundingLine::kItemId)) {
+            made = setRoundingServiceBack();
             return;
+        }
         const Json row = stampedRow(RoundingLine::service().toMap());
         m_db.insert("items", row);
         const auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
@@ -208,6 +255,30 @@ bool ItemHelper::ensureRoundingService()
         made = true;
     });
     return made;
+}
+
+bool ItemHelper::setRoundingServiceBack()
+{
+    const std::optional<Item> stored = findItemById(RoundingLine::kItemId);
+    if (!stored)
+        return false;
+    const qint64 variations =
+        m_db.scalar("SELECT COUNT(*) FROM item_units WHERE item = ?", Json::array({ss(RoundingLine::kItemId)})).get<qint64>();
+    const QStringList changes = changesOf(*stored, variations);
+    if (changes.isEmpty())
+        return false;
+    // Written over by a download or by hand: the reserved service is set back, and the
+    // server is sent it as it is.
+    qCWarning(lcStore).noquote() << QStringLiteral("The rounding service's row had been changed (%1): it was set back")
+                                        .arg(changes.join(QStringLiteral(", ")));
+    m_db.execute("DELETE FROM item_units WHERE item = ?", Json::array({ss(RoundingLine::kItemId)}));
+    const Json row = stampedRow(RoundingLine::service().toMap());
+    m_db.update("items", row, "id = ?", Json::array({row["id"]}));
+    const auto back = m_db.queryOne("SELECT * FROM items WHERE id=?", Json::array({row["id"]}));
+    if (!back)
+        throw std::runtime_error("The rounding service could not be read back");
+    DatabaseListener::fire(m_listener.onItemUpdated, Item::fromMap(*back));
+    return true;
 }
 
 // --- Writes ------------------------------------------------------------------------
@@ -262,6 +333,8 @@ Saved<Item> ItemHelper::createItem(const Item &given)
     const Item item = StoreTexts::cleaned(given);
     if (auto refused = reservedRefusal("items", item.id.value_or(QString()), item.id))
         return *refused;
+    if (auto refused = reservedNameRefusal(item))
+        return *refused;
     if (auto refused = amountsRefusal("items", item.id, {item.price.value_or(0), item.taxPerc, item.qty}))
         return *refused;
     if (auto refused = decimalsRefusal(item, item.qty))
@@ -311,6 +384,8 @@ Saved<Item> ItemHelper::updateItem(const Item &given)
 {
     const Item item = StoreTexts::cleaned(given);
     if (auto refused = reservedRefusal("items", item.id.value_or(QString()), item.id))
+        return *refused;
+    if (auto refused = reservedNameRefusal(item))
         return *refused;
     if (auto refused = amountsRefusal("items", item.id, {item.price.value_or(0), item.taxPerc}))
         return *refused;

@@ -107,9 +107,16 @@ public:
     // hand, and moving no stock. Every write below refuses it with this reason, in the
     // interface language.
     static QString reservedText();
+    // The refusal of a product or service under the service's name (RoundingLine::
+    // isReservedName: trimmed and case-folded, in either language), in the interface
+    // language; createItem and updateItem refuse it.
+    static QString reservedNameText();
     // Stores the service (RoundingLine::service()) when the store lacks it, announced as a
-    // created item (so it is queued for the server once); true when it was made now.
-    // A downloaded copy (same id) is the one row there is: nothing is made then.
+    // created item (so it is queued for the server once); true when it was made now. A
+    // downloaded copy (same id) is the one row there is: nothing is made then, but a row
+    // changed from the service (by a download, a hand-written row: another name or type, a
+    // stock, unit variations or barcodes) is set back, its unit variations removed, logged
+    // with what was found, and announced as updated (true then too).
     bool ensureRoundingService();
 
     // --- Writes ---------------------------------------------------------------
@@ -118,7 +125,8 @@ public:
     static inline const QString kStockAdjustmentReference = QStringLiteral("Stock adjustment");
 
     // Every write below that refuses prints a validation line and gives its RecordRefusal.
-    // Refused: a name taken ("Item name already exists"), a price, tax or stock that is
+    // Refused: the rounding service's name on a product or service (reservedNameText), a
+    // name taken ("Item name already exists"), a price, tax or stock that is
     // not finite or above AmountLimit, a stock with more than three decimals
     // (Quantity::refusal). A stock (`qty`) other than 0 is
     // stored as it stands and recorded, in the same transaction, as an "IN" (or "OUT")
@@ -169,6 +177,9 @@ public:
 
 private:
     void reportStockChange(const QString &itemId, double quantity) const;
+    // Sets a stored rounding service changed from the service back (ensureRoundingService),
+    // in the open transaction; true when it was changed.
+    bool setRoundingServiceBack();
     // Prints the refusal of a factor that is not valid, or of a factor or price above
     // AmountLimit, and gives it; none when they pass.
     static std::optional<RecordRefusal> factorRefusal(const ItemUnit &unit);

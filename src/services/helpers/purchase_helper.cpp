@@ -143,19 +143,14 @@ QStringList PurchaseHelper::headerRefusals(const Buy &purchase)
     const BuyItemList::Header lines = BuyItemList::header(purchase.items, discount, purchase.type);
     if (DocumentRefusals::comesToNothing(lines.exact.total))
         return {DocumentRefusals::comesToNothingText(DocumentRefusals::Document::Purchase)};
-    // A cent either way is a caller's own rounding (the tax and the net rounded apart
-    // before they were added, say); more is another purchase.
-    const auto off = [](double given, double worked) {
-        return std::abs(Money::cents(given) - Money::cents(worked)) > 1;
-    };
-    if (!off(purchase.total, lines.total) && !off(purchase.tax, lines.tax))
+    // The header is the one its lines make, to the cent: a purchase handed another is
+    // refused, naming both.
+    if (Money::cents(purchase.total) == Money::cents(lines.total) && Money::cents(purchase.tax) == Money::cents(lines.tax))
         return {};
-    const QString total = DoubleActions::formatCurrency(lines.total);
-    const QString tax = DoubleActions::formatCurrency(lines.tax);
-    return {S::t(QStringLiteral("The purchase's total and tax are not those of its lines (total %1, tax %2)")
-                     .arg(total, tax),
-                 QStringLiteral("إجمالي فاتورة الشراء وضريبتها لا يطابقان بنودها (الإجمالي %1، الضريبة %2)")
-                     .arg(QChar(0x2066) + total + QChar(0x2069), QChar(0x2066) + tax + QChar(0x2069)))};
+    const Money::Cents cut = Money::cents(discount);
+    return {DocumentRefusals::headerNotItsLinesText(
+        DocumentRefusals::Document::Purchase, {Money::cents(purchase.total), Money::cents(purchase.tax), cut},
+        {Money::cents(lines.total), Money::cents(lines.tax), Money::cents(lines.discount)})};
 }
 
 Buy PurchaseHelper::withLinesHeader(const Buy &purchase)

@@ -66,10 +66,10 @@ public:
     // decimals (Quantity) and its price not below 0. A purchase passing those has a
     // header that is its lines' (BuyItemList::header): a discount neither below 0 nor
     // above the net amount, a total that does not round to 0.00 while the lines are
-    // worth something (DocumentRefusals::comesToNothing), and a total and tax each within
-    // a cent of the lines' (the cent a caller's own rounding may leave; the lines'
-    // figures are what is stored). A line of the rounding service (RoundingLine) is
-    // refused: it carries a document's rounding and is never bought.
+    // worth something (DocumentRefusals::comesToNothing), and a total and tax each the
+    // lines' to the cent (a purchase handed others is refused naming both,
+    // DocumentRefusals::headerNotItsLinesText). A line of the rounding service
+    // (RoundingLine) is refused: it carries a document's rounding and is never bought.
     QStringList validatePurchase(const Buy &purchase) const;
     // A discount as a purchase stores it and its header is worked out from: to the cent.
     static double storedDiscount(double discount);

@@ -37,12 +37,11 @@ PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &ea
     for (qsizetype i = 0; i < purchase.items.size(); ++i) {
         addLine(purchase.items[i].qty);
         m_linesOfItem[purchase.items[i].item].append(i);
+        historyBound().addLine(0);
     }
 
     try {
-        const Exact own = exactOf(purchase);
-        countApart(own, purchase.total, purchase.tax, purchase.discount);
-        hold(own, 1);
+        hold(exactOf(purchase), 1);
     } catch (const FineAmount::OutOfRange &) {
         // Lines no document takes: the purchase's returns are refused for them.
     }
@@ -58,14 +57,20 @@ PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &ea
                      [](const Buy *a, const Buy *b) { return a->createdAt < b->createdAt; });
     for (const Buy *document : returns) {
         countReturn(document->total, document->tax, document->discount);
+        // A share of the purchase's discount, taken back to the cent.
+        if (Money::cents(document->discount) != 0)
+            ++m_discountShares;
         try {
             hold(exactOf(*document), -1);
         } catch (const FineAmount::OutOfRange &) {
             // Lines no document takes: what is left is refused for them.
         }
-        for (const BuyItem &line : document->items)
-            if (!line.isRounding())
-                giveBack(matching(line, false), line.qty);
+        for (const BuyItem &line : document->items) {
+            if (line.isRounding())
+                continue;
+            historyBound().addLine(0);
+            giveBack(matching(line, false), line.qty);
+        }
     }
 }
 
@@ -107,33 +112,45 @@ BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
 
 DocumentRemains::Settlement PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
 {
-    // The discount it takes back: what is left of it for the return of the rest, else
-    // the lines' share of the purchase's (the part of the bought lines' quantity × price
-    // they are), to the cent, never more than is left.
+    // The lines' own figures, exactly: their net amount and their tax before the discount.
+    FineAmount::Fine net = 0, tax = 0;
+    for (const BuyItem &line : lines) {
+        const BuyItem::Figures f = line.figures();
+        net += f.net < 0 ? -f.net : f.net;
+        tax += f.tax < 0 ? -f.tax : f.tax;
+    }
+    // What they were paid: their net amount less their share of the purchase's discount
+    // (the part of the bought lines' net amount they are), and their tax lowered as the
+    // discount lowered the purchase's. The return of the rest gives back what is left.
+    Exact paid{net + tax, tax, 0};
     Money::Cents discount = left().discount;
-    if (!everything) {
-        FineAmount::Fine bought = 0, subtotal = 0;
+    const FineAmount::Fine whole = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
+    if (!everything && whole != 0) {
+        FineAmount::Fine bought = 0;
         for (const BuyItem &line : m_purchase.items)
             bought += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
-        for (const BuyItem &line : lines)
-            subtotal += FineAmount::line(qAbs(FineAmount::thousandths(line.qty)), line.price);
-        const FineAmount::Fine whole = FineAmount::ofCents(Money::cents(std::abs(m_purchase.discount)));
-        const Money::Cents share = bought > 0 ? FineAmount::cents(FineAmount::share(whole, subtotal, bought)) : 0;
-        discount = std::clamp<Money::Cents>(share, 0, discount);
+        if (bought > 0) {
+            const FineAmount::Fine cut = std::min(whole, bought);
+            paid.discount = FineAmount::share(cut, net, bought);
+            paid.tax = FineAmount::share(tax, bought - cut, bought);
+            paid.value = net - paid.discount + paid.tax;
+        }
+        discount = std::clamp<Money::Cents>(FineAmount::cents(paid.discount), 0, discount);
     }
+    // The lines keep the figures they were bought at, with the discount they take back to
+    // the cent: where they do not come to what is given back, the rounding line carries
+    // the difference.
     const BuyItemList::Exact exact = BuyItemList::exactHeader(lines, FineAmount::ofCents(discount));
     const Exact own{exact.total, exact.tax, FineAmount::ofCents(discount)};
-    // What everything left comes to at the bought figures, with the discount left.
-    Exact kept = own;
-    if (!everything) {
-        QList<BuyItem> all;
-        for (size_t i = 0; i < this->lines().size(); ++i)
-            if (this->lines()[i].left() > 0)
-                all.append(boughtLine(qsizetype(i), FineAmount::quantity(this->lines()[i].left())));
-        const BuyItemList::Exact whole = BuyItemList::exactHeader(all, FineAmount::ofCents(left().discount));
-        kept = Exact{whole.total, whole.tax, whole.discount};
-    }
-    const Settlement out = settlement(own, settled(own.cents(), everything, everything), everything, kept);
+    RoundingLine::Bound named;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        named.addLine(0);
+    // Each return's share of the discount to the cent moves what these lines come to.
+    if (whole != 0)
+        for (int share = m_discountShares + (everything ? 0 : 1); share > 0; --share)
+            named.addDiscountShare(net, tax);
+    const Refund refund = everything ? settled(own.cents(), true, true) : settled(paid.cents(), false, false);
+    const Settlement out = settlement(own, Refund{refund.value, refund.tax, discount}, named);
     if (!out.rounding.isZero())
         lines.append(RoundingLine::purchaseLine(out.rounding));
     return out;

@@ -35,12 +35,13 @@ public:
 
     // What a return of these lines (quantities above 0) takes back, to the cent: the
     // return of everything left takes exactly what the earlier returns left of the
-    // purchase's total, tax and discount; any other its lines' share of the purchase's
-    // discount (the part of the bought lines' quantity × price they are), their tax less
-    // that discount's share of it, and their quantity × price less the discount with
-    // that tax (BuyItemList::exactHeader), none above what is left. The lines keep the
-    // figures they were bought at: where they do not come to it, a rounding line appended
-    // to them carries the difference (outside the discount's share).
+    // purchase's total, tax and discount; any other what its units were paid, none above
+    // what is left: their share of the purchase's discount (the part of the bought lines'
+    // quantity × price they are), their tax lowered by the discount as the purchase's was,
+    // and their quantity × price less that share with that tax. The lines keep the figures
+    // they were bought at, with their share of the discount to the cent
+    // (BuyItemList::exactHeader): where they do not come to what is given back, a rounding
+    // line appended to them carries the difference (outside the discount's share).
     Settlement settle(QList<BuyItem> &lines, bool everything) const;
 
 private:
@@ -49,6 +50,8 @@ private:
     QList<qsizetype> matching(const BuyItem &line, bool strict) const;
 
     Buy m_purchase;
+    // The returns stored with a share of the purchase's discount.
+    int m_discountShares = 0;
     // The bought lines of each item, in the purchase's order.
     QHash<QString, QList<qsizetype>> m_linesOfItem;
 };

@@ -156,15 +156,14 @@ QStringList PurchaseHelper::returnRefusals(const PurchaseRemains &remains, const
 
     // Tax-inclusive amounts on both sides, in cents; a whole return after any return
     // exceeds too.
-    const DocumentRemains::Settlement &settlement = plan.settlement;
-    const bool overRefund = -settlement.rounding.value > settlement.bound.value();
-    if ((wholePurchase && remains.returnedBefore()) || overRefund
-        || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
+    const DocumentRemains::Settlement &s = plan.settlement;
+    if ((wholePurchase && remains.returnedBefore()) || !(Money::cents(remains.returnedTotal() + amount) <= Money::cents(original.total)))
         out << S::t("Total returns would exceed original purchase amount", "إجمالي المرتجعات سيتجاوز مبلغ الشراء الأصلي");
     // A return that leaves something is worth a cent at least; its rounding line (what
     // its lines do not come to of what it gives back, capped at what is left, or of what
     // is left for the return of the rest) carries no more than the history's roundings can
-    // leave: beyond that the stored documents do not add up, and it is refused and logged.
+    // leave: its lines are the bought units at what they were paid, so beyond that the
+    // stored documents do not add up, and it is refused and logged.
     else if (!plan.lines.isEmpty()) {
         QList<BuyItem> own = plan.lines;
         own.removeIf([](const BuyItem &line) { return line.isRounding(); });
@@ -172,22 +171,21 @@ QStringList PurchaseHelper::returnRefusals(const PurchaseRemains &remains, const
             && DocumentRefusals::comesToNothing(
                 BuyItemList::exactHeader(own, FineAmount::of(plan.amounts.discount)).total))
             out << DocumentRefusals::comesToNothingText(DocumentRefusals::Document::PurchaseReturn);
-        const DocumentRemains::Settlement &s = settlement;
         if (!s.withinBound()) {
             qCWarning(lcPurchases).noquote()
                 << QStringLiteral("A return of purchase %1 was refused: its rounding line would carry %2 of amount "
-                                  "and %3 of tax, beyond the %4 and %5 that the roundings of %6 documents can leave")
+                                  "and %3 of tax, beyond the %4 and %5 that the roundings of %6 documents can leave; "
+                                  "the stored documents of the purchase do not add up")
                        .arg(original.invoiceNo, QString::fromStdString(FineAmount::text(s.rounding.value)),
                             QString::fromStdString(FineAmount::text(s.rounding.tax)),
                             QString::fromStdString(FineAmount::text(s.bound.value())),
                             QString::fromStdString(FineAmount::text(s.bound.tax())))
                        .arg(s.bound.documents);
             const bool amountOff = (s.rounding.value < 0 ? -s.rounding.value : s.rounding.value) > s.bound.value();
-            if (!overRefund)
-                out << DocumentRefusals::roundingBeyondText(
-                    amountOff ? DocumentRefusals::Figure::Amount : DocumentRefusals::Figure::Tax,
-                    amountOff ? s.rounding.value : s.rounding.tax, amountOff ? s.bound.value() : s.bound.tax(),
-                    DocumentRefusals::Document::PurchaseReturn);
+            out << DocumentRefusals::roundingBeyondText(
+                amountOff ? DocumentRefusals::Figure::Amount : DocumentRefusals::Figure::Tax,
+                amountOff ? s.rounding.value : s.rounding.tax, amountOff ? s.bound.value() : s.bound.tax(),
+                DocumentRefusals::Document::PurchaseReturn);
         }
     }
     // A refund is stored only with the vouchers that move it, to the accounts as the

@@ -1,5 +1,6 @@
 #include "services/helpers/sale_remains.h"
 
+#include "models/price_note.h"
 #include "models/sell_item_list.h"
 #include "services/helpers/row_stamp.h"
 #include "utils/date_time.h"
@@ -78,7 +79,7 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
         }
         if (product == m_products.size()) {
             m_products.push_back(Product{line.item, line.unit, soldName(line.name),
-                                         soldName(line.nameEn.value_or(QString())), {}, 0, 0});
+                                         soldName(line.nameEn.value_or(QString())), {}, {}});
             ofItem.push_back(product);
         }
         m_linesOfItem[line.item].append(i);
@@ -86,13 +87,7 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
         m_productOf.push_back(product);
         addLine(line.qty);
         hold(heldOf(line), 1);
-    }
-
-    try {
-        const SellItemList::Sums own = SellItemList::sums(sale.items);
-        countApart(Exact{own.value, own.tax, own.discountWithTax}, sale.total, sale.tax, sale.discount);
-    } catch (const FineAmount::OutOfRange &) {
-        // Lines no document takes: the sale's refunds are refused for them.
+        historyBound().addLine(line.rateSteps());
     }
 
     for (const Sell &document : earlier) {
@@ -113,13 +108,18 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
             if (!isReturn)
                 figures.discount = 0;
             hold(figures, debit ? 1 : -1);
-            // A rounding line moves money only: no unit and no price of the sale.
+            // A rounding line moves money only: no unit and no price of the sale; its
+            // figures are the differences as they stand.
             if (line.isRounding())
                 continue;
+            historyBound().addLine(line.rateSteps());
             if (!isReturn) {
                 applyNote(line, credit ? -1 : 1);
                 continue;
             }
+            // A line that carries notes' moves gives no unit back: its sold line's does.
+            if (PriceNote::isMoveLine(line))
+                continue;
             // Each returned unit comes off the first sold lines that carried its
             // content, in the sale's order.
             giveBack(matching(line, false), line.qty);
@@ -140,10 +140,15 @@ void SaleRemains::applyNote(const SellItem &noteLine, int sign)
     const qint64 noted = thousandthsOf(noteLine.qty);
     const FineAmount::Fine price = FineAmount::share(priceMove(noteLine), noted, kept);
     const FineAmount::Fine tax = FineAmount::share(taxMove(noteLine), noted, kept);
+    const int rate = noteLine.rateSteps();
     for (size_t p : products) {
-        m_products[p].priceChange += sign * price;
-        m_products[p].taxChange += sign * tax;
+        Move &move = m_products[p].moves[rate];
+        move.price += sign * price;
+        move.tax += sign * tax;
     }
+    // A move spread over other units than the note's rounds each unit's to the billionth.
+    if (noted != kept)
+        historyBound().addSpread(kept, rate);
 }
 
 qint64 SaleRemains::kept(size_t product) const
@@ -182,8 +187,9 @@ QList<qsizetype> SaleRemains::matching(const SellItem &line, bool strict) const
         if (!sameNames(line, product))
             continue;
         named.append(i);
+        const std::optional<Move> move = folded(i);
         const bool samePrice = std::abs(sold.price - line.price) <= kPriceTolerance
-                               || std::abs(adjusted(sold.price, product.priceChange) - line.price) <= kPriceTolerance;
+                               || (move && std::abs(adjusted(sold.price, move->price) - line.price) <= kPriceTolerance);
         if (samePrice && std::abs(sold.discount - line.discount) <= kPriceTolerance)
             exact.append(i);
     }
@@ -202,7 +208,7 @@ std::vector<SaleRemains::Take> SaleRemains::take(const SellItem &asked, Taking &
 double SaleRemains::returnable(qsizetype soldLine) const
 {
     qint64 most = lines()[size_t(soldLine)].left();
-    const FineAmount::Fine unitTotal = fineValue(adjustedLine(soldLine, 1));
+    const FineAmount::Fine unitTotal = fineValue(returnedLines(soldLine, 1));
     if (unitTotal > 0) {
         // The thousandths the refund left pays for, whole.
         const FineAmount::Fine byRefund = FineAmount::of(refundLeft()) * 1000 / unitTotal;
@@ -249,32 +255,103 @@ DocumentRemains::Settlement SaleRemains::settle(QList<SellItem> &lines, bool end
                                                 bool ownDiscount) const
 {
     const Exact mine = own(lines);
-    // What everything kept comes to at the figures the notes left (the lines themselves
-    // when they take every unit back).
-    const Exact kept = everyUnit ? mine : own(wholeReturnLines());
-    const Settlement out = settlement(mine, settled(mine.cents(), ends, everyUnit, ownDiscount), ends, kept);
+    RoundingLine::Bound named;
+    for (const SellItem &line : lines)
+        named.addLine(line.rateSteps());
+    const Settlement out = settlement(mine, settled(mine.cents(), ends, everyUnit, ownDiscount), named);
     if (!out.rounding.isZero())
         lines.append(RoundingLine::saleLine(out.rounding));
     return out;
 }
 
-SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const
+std::optional<SaleRemains::Move> SaleRemains::folded(qsizetype soldLine) const
 {
     const SellItem &sold = m_sale.items[soldLine];
     const Product &product = m_products[m_productOf[size_t(soldLine)]];
+    const int rate = sold.rateSteps();
+    const auto it = product.moves.find(rate);
+    if (it == product.moves.end())
+        return Move{};
+    SellItem moved = sold;
+    moved.price = adjusted(sold.price, it->second.price);
+    moved.tax = adjusted(sold.tax, it->second.tax);
+    // Where the moves would change the line's rate (or its price went to nothing under a
+    // discount, which keeps no rate), they stand at their own rate on a line of their own.
+    // A price moved to nothing without a discount comes to nothing at any rate.
+    const bool nothing = FineAmount::of(moved.price) == 0 && moved.discount == 0;
+    if (moved.rateSteps() != rate && !nothing)
+        return std::nullopt;
+    return it->second;
+}
+
+SellItem SaleRemains::adjustedLine(qsizetype soldLine, double qty) const
+{
+    const SellItem &sold = m_sale.items[soldLine];
     SellItem copy = sold;
     copy.id.reset();
     copy.invoiceId.clear();
     stampRecord(copy);
     copy.qty = qty;
-    copy.price = adjusted(sold.price, product.priceChange);
-    copy.tax = adjusted(sold.tax, product.taxChange);
+    if (const std::optional<Move> move = folded(soldLine)) {
+        copy.price = adjusted(sold.price, move->price);
+        copy.tax = adjusted(sold.tax, move->tax);
+    }
     return copy;
 }
 
-SellItem SaleRemains::unitLine(const Product &product) const
+QList<SellItem> SaleRemains::moveLines(qsizetype soldLine, double qty) const
 {
-    return adjustedLine(product.lines.front(), 1);
+    const SellItem &sold = m_sale.items[soldLine];
+    const Product &product = m_products[m_productOf[size_t(soldLine)]];
+    const int rate = sold.rateSteps();
+    const bool inItsPrice = folded(soldLine).has_value();
+    QList<SellItem> out;
+    for (const auto &[steps, move] : product.moves) {
+        if ((steps == rate && inItsPrice) || move.price == 0)
+            continue;
+        SellItem line = PriceNote::productLine(sold, qty);
+        line.price = FineAmount::toDouble(move.price);
+        line.tax = FineAmount::toDouble(SellItem::taxAt(move.price, steps));
+        line.extras = {PriceNote::kMoveMark};
+        stampRecord(line);
+        out.append(line);
+    }
+    return out;
+}
+
+QList<SellItem> SaleRemains::returnedLines(qsizetype soldLine, double qty) const
+{
+    return QList<SellItem>{adjustedLine(soldLine, qty)} + moveLines(soldLine, qty);
+}
+
+SaleRemains::UnitFigures SaleRemains::unitFigures(qsizetype soldLine) const
+{
+    UnitFigures out;
+    for (const SellItem &line : returnedLines(soldLine, 1)) {
+        const SellItem::Figures f = line.figures();
+        out.price += f.net;
+        out.tax += f.tax;
+    }
+    return out;
+}
+
+double SaleRemains::returnedValue(qsizetype soldLine, double qty) const
+{
+    try {
+        return FineAmount::toDouble(fineValue(returnedLines(soldLine, qty)));
+    } catch (const FineAmount::OutOfRange &) {
+        return adjustedLine(soldLine, qty).totalPrice();
+    }
+}
+
+SellItem SaleRemains::keptUnit(qsizetype soldLine) const
+{
+    SellItem unit = adjustedLine(soldLine, 1);
+    for (const SellItem &move : moveLines(soldLine, 1)) {
+        unit.price = FineAmount::toDouble(FineAmount::of(unit.price) + FineAmount::of(move.price));
+        unit.tax = FineAmount::toDouble(FineAmount::of(unit.tax) + FineAmount::of(move.tax));
+    }
+    return unit;
 }
 
 QList<SellItem> SaleRemains::wholeReturnLines() const
@@ -282,6 +359,6 @@ QList<SellItem> SaleRemains::wholeReturnLines() const
     QList<SellItem> out;
     for (size_t i = 0; i < lines().size(); ++i)
         if (lines()[i].left() > 0)
-            out.append(adjustedLine(qsizetype(i), FineAmount::quantity(lines()[i].left())));
+            out.append(returnedLines(qsizetype(i), FineAmount::quantity(lines()[i].left())));
     return out;
 }

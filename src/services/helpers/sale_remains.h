@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,14 @@
 // units by δ on a product with K units kept moves each kept unit by n × δ / K, rounded
 // once to the billionth (δ itself when, as the note dialogs make them, n is K). A note
 // line's own discount lessens its δ, and its tax in the same proportion.
+//
+// A note's tax is its move at the rate of the sold line it adjusts (PriceNote), and its
+// move is then the line's own: a returned line is the sold line with the moves at its
+// rate in its price and tax. A note stored at another rate (by an older version, or
+// another device) moves the kept units by a price at its own rate: the units are
+// returned with it on a line of their own (moveLines), so that they give back what they
+// were paid, each part at its rate, and the sold line's discount keeps the sold line's
+// rate.
 class SaleRemains : public DocumentRemains
 {
 public:
@@ -39,6 +48,13 @@ public:
     // " (Price Adjustment)" after it.
     static QString soldName(const QString &name);
 
+    // What the notes moved each kept unit by (below 0 for credit notes): its price and its
+    // tax, exact.
+    struct Move
+    {
+        FineAmount::Fine price = 0;
+        FineAmount::Fine tax = 0;
+    };
     struct Product
     {
         QString item;
@@ -46,9 +62,9 @@ public:
         QString name;
         QString nameEn;
         QList<qsizetype> lines; // its sold lines, in the sale's order
-        // Added to each kept unit's price and tax by the notes (below 0 for credit notes).
-        FineAmount::Fine priceChange = 0;
-        FineAmount::Fine taxChange = 0;
+        // The notes' moves of each kept unit, by the rate each note was stored at (its line's
+        // rate in hundredths of a percent, SellItem::rateSteps).
+        std::map<int, Move> moves;
     };
     SaleRemains(const Sell &sale, const std::vector<Sell> &earlier);
 
@@ -75,8 +91,8 @@ public:
 
     // How many units of a sold line (its index in the sale) a return may still take: what
     // is kept of it, and never more than the refund that remains buys of its units (their
-    // price with tax as the notes left it), cut down to a thousandth of a unit, exactly;
-    // never below 0.
+    // price with tax as the notes left them, returnedLines), cut down to a thousandth of a
+    // unit, exactly; never below 0.
     double returnable(qsizetype soldLine) const;
     // The sale's lines' values with its debit notes' lines, less its credit notes' and
     // returns' lines, to the billionth: what the customer still holds.
@@ -111,13 +127,35 @@ public:
     // A stored line's figures, positive whatever its quantity's sign.
     static Exact heldOf(const SellItem &line);
 
-    // A sold line (its index in the sale) with price and tax as the notes left them
-    // (the sold figures themselves where no note moved them), with the given quantity, no
-    // id and no invoice.
+    // A sold line (its index in the sale) with price and tax as the notes at its rate left
+    // them (the sold figures themselves where no note moved them), with the given
+    // quantity, no id and no invoice.
     SellItem adjustedLine(qsizetype soldLine, double qty) const;
-    // One unit of the product as a note prices it now: its first sold line as
-    // adjusted, quantity 1.
-    SellItem unitLine(const Product &product) const;
+    // The lines that carry the moves of the notes at other rates than the sold line's, for
+    // so many of its units: the product's item, unit and names, the move's price at its
+    // rate and its tax at that rate (SellItem::taxAt), no discount, marked
+    // (PriceNote::kMoveMark);
+    // none where no such note moved it.
+    QList<SellItem> moveLines(qsizetype soldLine, double qty) const;
+    // What a return of so many units of a sold line stores: its adjusted line, then its
+    // move lines.
+    QList<SellItem> returnedLines(qsizetype soldLine, double qty) const;
+    // One unit of a sold line as it is kept: the line as adjusted, quantity 1, its price
+    // and tax with the moves of the notes at other rates too.
+    SellItem keptUnit(qsizetype soldLine) const;
+    // One unit of the product as a note prices it now: its first sold line's keptUnit.
+    SellItem unitLine(const Product &product) const { return keptUnit(product.lines.front()); }
+    // One unit of a sold line as it is kept, exact: its price after its discount and its
+    // tax after its discount, each with every note's move (returnedLines).
+    struct UnitFigures
+    {
+        FineAmount::Fine price = 0;
+        FineAmount::Fine tax = 0;
+    };
+    UnitFigures unitFigures(qsizetype soldLine) const;
+    // The amount with tax so many units of a sold line were paid, as they are returned
+    // (returnedLines), written as a double for display.
+    double returnedValue(qsizetype soldLine, double qty) const;
     // The lines of a return of everything kept: each sold line with what is left of it.
     QList<SellItem> wholeReturnLines() const;
 
@@ -126,6 +164,9 @@ private:
     // keeps only the best kind of match there is.
     QList<qsizetype> matching(const SellItem &line, bool strict) const;
     void applyNote(const SellItem &noteLine, int sign);
+    // The moves of the notes at the sold line's rate, where its price and tax can carry
+    // them and keep its rate.
+    std::optional<Move> folded(qsizetype soldLine) const;
 
     Sell m_sale;
     std::vector<Product> m_products;

@@ -3,6 +3,7 @@
 
 #include "l10n/s.h"
 #include "models/document_refusals.h"
+#include "models/price_note.h"
 #include "models/quantity.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
@@ -25,6 +26,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -55,11 +57,6 @@ qint64 wholeDaysSince(const QDateTime &date)
     return date.msecsTo(DateTimes::now()) / kMsPerDay;
 }
 
-QString refundExceedsText()
-{
-    return S::t("Refund exceeds what remains of the sale", "المبلغ المسترد يتجاوز ما تبقى من البيع");
-}
-
 // Why the amounts of the lines cannot be taken, or empty: a value that is not a finite
 // number, or one above AmountLimit (each amount, each line's total and the sums).
 QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<double> more = {})
@@ -74,10 +71,11 @@ QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<d
 }
 
 // Why a refund (a return or a credit note) cannot be taken: one that does not end the
-// sale comes to 0.00 while its lines are worth something; any whose rounding line would
-// carry more than the history's roundings can leave (the stored documents do not add up:
-// lines worth more than is left read as a refund beyond what remains). The refusal of a
-// rounding beyond its bound is logged: it is a fault of the stored documents.
+// sale comes to 0.00 while its lines are worth something; one whose rounding line would
+// carry more than the history's roundings can leave. A credit note's lines are the
+// caller's: one that would give back more than is left says so, with both figures. A
+// return's lines are the sold units at what they were paid: beyond the bound the stored
+// documents do not add up, which is said and logged as a fault of the store.
 QStringList refundRefusals(const SaleRemains &remains, const SalesHelper::ReturnPlan &plan,
                            DocumentRefusals::Document document)
 {
@@ -87,12 +85,23 @@ QStringList refundRefusals(const SaleRemains &remains, const SalesHelper::Return
     const DocumentRemains::Settlement &s = plan.settlement;
     // Nothing may be left to give back once earlier roundings took it: the return is then
     // settled to 0.00 on its rounding line, within the bound, rather than refused for a
-    // cent; lines worth more than the bound read as a refund beyond what remains below.
+    // cent.
     if (s.withinBound())
         return out;
+    using DocumentRefusals::Figure;
+    const auto beyond = [](FineAmount::Fine f, FineAmount::Fine most) { return (f < 0 ? -f : f) > most; };
+    if (document == DocumentRefusals::Document::CreditNote) {
+        // Capped at what is left: its lines would give back more.
+        const DocumentRemains::Refund left = remains.left();
+        if (s.rounding.tax < 0 && beyond(s.rounding.tax, s.bound.tax()))
+            return out << DocumentRefusals::givesBackMoreText(Figure::Tax, s.own.tax, left.tax);
+        if (s.rounding.value < 0 && beyond(s.rounding.value, s.bound.value()))
+            return out << DocumentRefusals::givesBackMoreText(Figure::Amount, s.own.value, left.value);
+    }
     qCWarning(lcSelling).noquote() << QStringLiteral(
         "A refund of sale %1 was refused: its rounding line would carry %2 of amount, %3 of tax and %4 of "
-        "discount, beyond the %5, %6 and %7 that the roundings of %8 documents can leave")
+        "discount, beyond the %5, %6 and %7 that the roundings of %8 documents can leave; the stored documents of "
+        "the sale do not add up")
         .arg(remains.sale().invoiceNo, QString::fromStdString(FineAmount::text(s.rounding.value)),
              QString::fromStdString(FineAmount::text(s.rounding.tax)),
              QString::fromStdString(FineAmount::text(s.rounding.discount)),
@@ -100,11 +109,7 @@ QStringList refundRefusals(const SaleRemains &remains, const SalesHelper::Return
              QString::fromStdString(FineAmount::text(s.bound.tax())),
              QString::fromStdString(FineAmount::text(s.bound.discount())))
         .arg(s.bound.documents);
-    using DocumentRefusals::Figure;
-    const auto beyond = [](FineAmount::Fine f, FineAmount::Fine most) { return (f < 0 ? -f : f) > most; };
-    if (s.rounding.value < 0 && beyond(s.rounding.value, s.bound.value()))
-        out << refundExceedsText();
-    else if (beyond(s.rounding.value, s.bound.value()))
+    if (beyond(s.rounding.value, s.bound.value()))
         out << DocumentRefusals::roundingBeyondText(Figure::Amount, s.rounding.value, s.bound.value(), document);
     else if (beyond(s.rounding.tax, s.bound.tax()))
         out << DocumentRefusals::roundingBeyondText(Figure::Tax, s.rounding.tax, s.bound.tax(), document);
@@ -163,18 +168,19 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
             bool found = false;
             qint64 uncovered = 0;
             for (const SaleRemains::Take &t : remains.take(line, taking, found, uncovered))
-                plan.lines.append(remains.adjustedLine(t.line, FineAmount::quantity(t.qty)));
+                plan.lines.append(remains.returnedLines(t.line, FineAmount::quantity(t.qty)));
         }
         plan.everything = !plan.lines.isEmpty() && remains.takesEverything(taking);
     }
     if (plan.lines.isEmpty())
         return plan;
-    // A return that takes back every unit kept, or all the value left, refunds exactly
-    // what is left, so that the sale and everything stored against it end at nothing;
-    // any other refunds its lines, to the cent, never more than is left. Its lines keep
-    // the figures the sale and its notes gave them: what they do not come to goes on its
-    // rounding line.
-    plan.ends = plan.everything || remains.leavesNothing(plan.lines);
+    // A return that takes back every unit kept refunds exactly what is left, so that the
+    // sale and everything stored against it end at nothing; any other what its units were
+    // paid (its lines, to the cent), never more than is left, even where the units it
+    // leaves are worth less than half a cent (the return of them ends the sale). Its lines
+    // keep the figures the sale and its notes gave them: what they do not come to goes on
+    // its rounding line.
+    plan.ends = plan.everything;
     plan.settlement = remains.settle(plan.lines, plan.ends, plan.everything, false);
     plan.amount = amountOf(plan.settlement.refund.value);
     plan.tax = amountOf(plan.settlement.refund.tax);
@@ -295,8 +301,6 @@ QStringList SalesHelper::noteRefusals(bool credit, const SaleRemains &remains, c
             out << S::t("Cannot create credit note for this transaction type", "لا يمكن إنشاء إشعار دائن لهذا النوع من العمليات");
         if (lines.isEmpty())
             out << S::t("Credit note must have price adjustments", "يجب أن يحتوي الإشعار الدائن على تعديلات أسعار");
-        if (sale && !lines.isEmpty())
-            out << refundRefusals(remains, plan, DocumentRefusals::Document::CreditNote);
     } else {
         if (original.type == kReturn)
             out << S::t("Cannot create debit note for return transaction", "لا يمكن إنشاء إشعار مدين لعملية إرجاع");
@@ -340,9 +344,29 @@ QStringList SalesHelper::noteRefusals(bool credit, const SaleRemains &remains, c
                         QStringLiteral("يجب أن تكون كمية العنصر ") + line.name + QStringLiteral(" موجبة"));
         else if (!Quantity::fits(line.qty))
             out << Quantity::refusal(line.name, line.qty);
-        if (!(line.price > 0))
+        if (!(line.price > 0)) {
             out << S::t(QStringLiteral("Price adjustment for ") + line.name + QStringLiteral(" must be positive"),
                         QStringLiteral("يجب أن يكون تعديل سعر ") + line.name + QStringLiteral(" موجبًا"));
+            continue;
+        }
+        // The note's tax is its price change at the rate of a sold line it adjusts, as the
+        // note dialogs make it (the product's first line's): a note at another rate would
+        // change the line's rate, and its discount would be taxed at that. (A product sold
+        // on lines at other rates takes the move at this one: a return gives it back on a
+        // line of its own, SaleRemains::moveLines.)
+        const FineAmount::Fine tax = FineAmount::of(line.tax);
+        const auto atRateOf = [&](qsizetype soldLine) {
+            return tax == SellItem::taxAt(FineAmount::of(line.price), original.items[soldLine].rateSteps());
+        };
+        for (size_t p : products) {
+            const QList<qsizetype> &sold = remains.products()[p].lines;
+            if (std::none_of(sold.begin(), sold.end(), atRateOf)) {
+                const int rate = original.items[sold.front()].rateSteps();
+                out << DocumentRefusals::noteRateText(line.displayName(), tax, rate,
+                                                      SellItem::taxAt(FineAmount::of(line.price), rate));
+                break;
+            }
+        }
 
         if (!sale)
             continue;
@@ -369,27 +393,30 @@ QStringList SalesHelper::noteRefusals(bool credit, const SaleRemains &remains, c
             continue;
         // A credit never takes a unit below nothing: neither the line's own cut nor the
         // note's cuts spread over the units kept may pass the price after its discount,
-        // or the tax, of any kept unit it adjusts, as the earlier notes left them; compared
-        // exactly (a spread cut against a unit figure times the units kept), so that no
-        // unit goes a fraction of a cent under zero.
-        bool above = false;
+        // or the tax after it, of any kept unit it adjusts, as the earlier notes left them;
+        // compared exactly (a spread cut against a unit figure times the units kept), so
+        // that no unit goes a fraction of a cent under zero.
+        std::optional<QString> above;
         for (size_t p : products) {
             for (qsizetype soldLine : remains.products()[p].lines) {
-                if (remains.lines()[size_t(soldLine)].left() <= 0)
+                if (above || remains.lines()[size_t(soldLine)].left() <= 0)
                     continue;
-                const SellItem unit = remains.adjustedLine(soldLine, 1);
-                const FineAmount::Fine price = FineAmount::of(unit.price) - FineAmount::of(unit.discount);
-                const FineAmount::Fine tax = FineAmount::of(unit.tax);
-                above = above || priceMove > price || taxMove > tax || sum.price > price * kept
-                        || sum.tax > tax * kept;
+                const SaleRemains::UnitFigures unit = remains.unitFigures(soldLine);
+                if (priceMove > unit.price || sum.price > unit.price * kept)
+                    above = DocumentRefusals::creditAbovePriceText(
+                        line.displayName(), std::max(priceMove, FineAmount::divided(sum.price, kept)), unit.price);
+                else if (taxMove > unit.tax || sum.tax > unit.tax * kept)
+                    above = DocumentRefusals::creditAboveTaxText(
+                        line.displayName(), std::max(taxMove, FineAmount::divided(sum.tax, kept)), unit.tax);
             }
         }
         if (above)
-            out << S::t(QStringLiteral("Price adjustment for ") + line.name
-                            + QStringLiteral(" is above its current price"),
-                        QStringLiteral("تعديل سعر ") + line.name + QStringLiteral(" أعلى من سعره الحالي"));
+            out << *above;
     }
     out.removeDuplicates();
+    // What the note gives back or charges in all is asked once each of its lines stands.
+    if (out.isEmpty() && credit && sale)
+        out << refundRefusals(remains, plan, DocumentRefusals::Document::CreditNote);
     // A refund is stored only with the vouchers that move it, and so is a charge.
     if (out.isEmpty() && credit) {
         if (const QString refusal = refundRouteRefusal(original, earlier, plan.amount, false);
@@ -581,7 +608,10 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, const Prepared
     for (qsizetype i = 0; i < plan.lines.size(); ++i) {
         const SellItem &line = plan.lines[i];
         Json row = line.toMap(*document.id);
-        row["extras"] = ss(reason);
+        // A line of notes' moves keeps its mark before the reason.
+        row["extras"] = ss(!PriceNote::isMoveLine(line) ? reason
+                           : reason.isEmpty()             ? PriceNote::kMoveMark
+                                                          : PriceNote::kMoveMark + QLatin1Char(',') + reason);
         if (movesStock)
             row["qty"] = -line.qty;
         m_db.insert("sales_items", row);

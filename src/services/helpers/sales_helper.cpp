@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "models/document_refusals.h"
 #include "models/fields.h"
+#include "models/price_note.h"
 #include "models/quantity.h"
 #include "models/sell_item_list.h"
 #include "models/stock_movement.h"
@@ -99,8 +100,9 @@ std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellIt
     for (const SellItem &line : lines) {
         LineStock s;
         const auto it = items.constFind(line.item);
-        // The rounding line moves no stock, as a line of an item without a row.
-        if (it != items.cend() && !line.isRounding()) {
+        // The rounding line moves no stock, as a line of an item without a row, and neither
+        // does a returned line of notes' moves (its sold line's units do).
+        if (it != items.cend() && !line.isRounding() && !PriceNote::isMoveLine(line)) {
             s.hasItem = true;
             s.stock = it->qty;
             s.factor = line.unit == it->unit ? 1.0 : factors.value(line.unit, 1.0);
@@ -241,6 +243,16 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
     if (out.isEmpty() && DocumentRefusals::comesToNothing(SellItemList::sums(sale.items).value))
         out.append({title, shown ? DocumentRefusals::comesToNothingText(DocumentRefusals::Document::Sale)
                                  : QStringLiteral("Sale amount rounds to 0.00")});
+    // The header is the one its lines make (SellItemList::header): a sale handed another
+    // is refused, naming both.
+    if (out.isEmpty()) {
+        const SellItemList::Header lines = SellItemList::header(sale.items);
+        const DocumentRefusals::HeaderFigures given{Money::cents(sale.total), Money::cents(sale.tax),
+                                                    Money::cents(sale.discount)};
+        if (given.total != lines.total || given.tax != lines.tax || given.discount != lines.discount)
+            out.append({title, DocumentRefusals::headerNotItsLinesText(DocumentRefusals::Document::Sale, given,
+                                                                       {lines.total, lines.tax, lines.discount})});
+    }
     return out;
 }
 

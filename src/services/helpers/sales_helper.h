@@ -62,7 +62,9 @@ public:
     // is not a finite number, or then one above AmountLimit, is the only refusal
     // given; the payment type is one of "Cash", "E-Payment", "Dual", "Delayed", its
     // parts matching the total (cents). A line of the rounding service (RoundingLine) is
-    // refused: it carries a document's rounding and is never sold.
+    // refused: it carries a document's rounding and is never sold. A sale that passes
+    // those has the header its lines make (SellItemList::header, each figure to the cent):
+    // one handed another total, tax or discount is refused, naming both.
     QList<MessageData> validateSale(const Sell &sale) const;
     // The refusal of a "Delayed" sale of `total` to the customer (by id) that would take
     // what the customer owes above a credit limit, as the alerts show it; none when the
@@ -78,15 +80,17 @@ public:
     // checked) or of the given lines, each naming a sold line (by the sold line's id,
     // or by its content: item, unit, names, discount and price) with the quantity to
     // return. Each returned line is the sold line it comes from, at its price and tax
-    // as the notes left them (SaleRemains); stock goes back in, one "IN" movement per
-    // line. Returns and credit notes of one sale together never refund more than it
-    // and its debit notes charged (cents). The refund is taken back from where the
+    // as the notes left them (SaleRemains), so that the units give back what they were
+    // paid (notes stored at another rate by an older version on lines of their own,
+    // SaleRemains::moveLines); stock goes back in, one "IN" movement per line. Returns
+    // and credit notes of one sale together never refund more than it and its debit
+    // notes charged (cents). The refund is taken back from where the
     // sale and its notes left the money: what the customer still owes first, then the
     // cash box, then the e-payment account; a return that takes back everything kept
     // puts every one of them back where it was before the sale. The return stores as
     // `cash` and `ePayment` minus what its vouchers took out of the cash box and the
     // e-payment account (a credit note too), and its amounts to the cent: what its
-    // lines take off the sale's running sum (SaleRemains::refundOf), or for a return
+    // units were paid (its lines, to the cent, never more than is left), or for a return
     // of everything kept exactly what is left.
     std::optional<Sell> processReturn(bool wholeSale, const QString &saleId, const QString &reason,
                                       const QList<SellItem> &lines, const QString &userId,
@@ -94,8 +98,11 @@ public:
     // Price adjustments: lines carry the per-unit price difference of units the
     // customer kept and name a product of the sale (item, unit and names: a note never
     // moves the price of another service under the same item); a credit never takes a
-    // unit below nothing. Stock does not move. A credit note refunds as a return does;
-    // a debit note is owed by the customer.
+    // unit below nothing (its price after its discount, or its tax after it). A note
+    // line's tax is its price change at the rate of the sold line it adjusts (as the note
+    // dialogs make it, PriceNote::line): one at another rate is refused, saying so. Stock
+    // does not move. A credit note refunds as a return does; a debit note is owed by the
+    // customer.
     std::optional<Sell> createCreditNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
                                          const QString &userId, const QString &userName);
     std::optional<Sell> createDebitNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
@@ -122,8 +129,8 @@ public:
         // With its tax, as a sale stores its discount (the lines' discounts are without).
         double discount = 0;
         bool everything = false;
-        // It ends the sale (takes every unit kept, or all the value left): it refunds
-        // exactly what is left.
+        // It ends the sale (takes every unit kept; a credit note, all the value left): it
+        // refunds exactly what is left.
         bool ends = false;
         // What it gives back in cents and what its rounding line carries.
         DocumentRemains::Settlement settlement;
