@@ -13,6 +13,7 @@
 //   BENCH_REPORTS_PAGE=sales|purchases|inventory  then only that report's page.
 //   BENCH_REPORTS_ONLY_INVENTORY=1  measures the month's inventory report with its A4
 //                           document only (a run short enough for a profiler).
+//   BENCH_REPORTS_ONLY_ANALYSIS=1  measures the month's inventory analysis only.
 //   BENCH_REPORTS_KEEP=folder  writes the month's inventory report there, A4 and 80 mm
 //                           ("inventory_a4.pdf", "inventory_80mm.pdf"), and its figures
 //                           ("inventory.json", every figure to its last digit), as at a
@@ -632,6 +633,10 @@ int main(int argc, char **argv)
 
         if (qEnvironmentVariableIsSet("BENCH_REPORTS_KEEP")) {
             keepInventoryDocuments(*service, device, qEnvironmentVariable("BENCH_REPORTS_KEEP"));
+            return 0;
+        }
+        if (qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_ANALYSIS")) {
+            measureInventoryAnalysis(*service);
             return 0;
         }
         if (qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_INVENTORY")) {
