@@ -13,6 +13,11 @@
 //   BENCH_REPORTS_PAGE=sales|purchases|inventory  then only that report's page.
 //   BENCH_REPORTS_ONLY_INVENTORY=1  measures the month's inventory report with its A4
 //                           document only (a run short enough for a profiler).
+//   BENCH_REPORTS_ONLY_ANALYSIS=1  measures the month's inventory analysis only.
+//   BENCH_REPORTS_KEEP=folder  writes the month's inventory report there, A4 and 80 mm
+//                           ("inventory_a4.pdf", "inventory_80mm.pdf"), and its figures
+//                           ("inventory.json", every figure to its last digit), as at a
+//                           fixed moment, to compare two builds, and ends.
 //
 // Figures, for the month's sales report, the purchases report of the whole span and the
 // month's inventory report, each made through its page in a window of 1366 x 768: the
@@ -488,6 +493,27 @@ double measureInventoryReport(DatabaseService &service, const Device &device, co
     return Bench::median(runs);
 }
 
+// The month's inventory report in both formats, written into `folder` as at noon of the
+// day after the month, so that two builds write the same texts.
+void keepInventoryDocuments(DatabaseService &service, const Device &device, const QString &folder)
+{
+    DateTimes::setFixedNow(QDateTime(reportLast().addDays(1), QTime(12, 0)));
+    QDir().mkpath(folder);
+    QFile figures(QDir(folder).filePath(QStringLiteral("inventory.json")));
+    if (!figures.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + figures.fileName().toStdString());
+    figures.write(QByteArray::fromStdString(InventoryReport::analyse(service.rows(), monthRequest()).toJson().dump(1)));
+    figures.close();
+    InventoryReport::Request request = monthRequest();
+    for (const QString &format : {QStringLiteral("A4"), QStringLiteral("80mm")}) {
+        request.format = format;
+        const QString path = QDir(folder).filePath(QStringLiteral("inventory_%1.pdf").arg(format.toLower()));
+        InventoryReport::write(service.rows(), device, request, QStringLiteral("Admin"), path);
+        std::fprintf(stderr, "wrote %s\n", qPrintable(path));
+    }
+    DateTimes::setFixedNow(std::nullopt);
+}
+
 // The longest time from cancelling the writer's job (a report page's job on the store
 // reader) to the reader having nothing left to do, cancelled at a tenth, three tenths, a half and seven tenths
 // of `fullMs` (the job's usual time); the file must not be left behind. A job that was
@@ -605,6 +631,14 @@ int main(int argc, char **argv)
             throw std::runtime_error("the store has no device record");
         const Device device = *app.device();
 
+        if (qEnvironmentVariableIsSet("BENCH_REPORTS_KEEP")) {
+            keepInventoryDocuments(*service, device, qEnvironmentVariable("BENCH_REPORTS_KEEP"));
+            return 0;
+        }
+        if (qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_ANALYSIS")) {
+            measureInventoryAnalysis(*service);
+            return 0;
+        }
         if (qEnvironmentVariableIsSet("BENCH_REPORTS_ONLY_INVENTORY")) {
             measureInventoryReport(*service, device, tmp.path());
             return 0;

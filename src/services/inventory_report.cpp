@@ -12,34 +12,26 @@
 #include <QSet>
 #include <QStringList>
 
+#include <future>
+#include <utility>
+
 namespace InventoryReport {
 
 namespace {
 
-// The line units no analysed item holds, with their factors to their own item's primary
-// unit (1 for a primary unit, as the stock writers count it; unknown units are absent).
-EnhancedInventoryUtils::UnitFactors otherUnits(const ItemRows &items, const std::vector<Item> &analysed,
-                                               const std::vector<Sell> &sales, const std::vector<Buy> &purchases)
+// The units the documents' lines name (rounding lines aside), each once, with the item
+// of the first line that names it: the sales' lines first, then the purchases', each in
+// the documents' order.
+std::vector<std::pair<QString, QString>> lineUnits(const std::vector<Sell> &sales, const std::vector<Buy> &purchases)
 {
-    const auto known = EnhancedInventoryUtils::unitFactors(analysed);
-    QStringList units;
-    QStringList lineItems;
-    QSet<QString> seenUnits;
-    QSet<QString> seenItems;
-    QHash<QString, QString> itemOfUnit;
+    std::vector<std::pair<QString, QString>> named;
+    QSet<QString> seen;
     const auto note = [&](const QString &item, const QString &unit) {
         // A rounding line is money, never an item sold or bought: it has no unit.
-        if (RoundingLine::isRounding(item))
+        if (RoundingLine::isRounding(item) || seen.contains(unit))
             return;
-        if (known.contains(unit) || seenUnits.contains(unit))
-            return;
-        seenUnits.insert(unit);
-        units.append(unit);
-        itemOfUnit.insert(unit, item);
-        if (!seenItems.contains(item)) {
-            seenItems.insert(item);
-            lineItems.append(item);
-        }
+        seen.insert(unit);
+        named.emplace_back(unit, item);
     };
     for (const Sell &s : sales)
         for (const SellItem &l : s.items)
@@ -47,6 +39,30 @@ EnhancedInventoryUtils::UnitFactors otherUnits(const ItemRows &items, const std:
     for (const Buy &b : purchases)
         for (const BuyItem &l : b.items)
             note(l.item, l.unit);
+    return named;
+}
+
+// The line units (lineUnits) no analysed item holds, with their factors to their own
+// item's primary unit (1 for a primary unit, as the stock writers count it; unknown
+// units are absent).
+EnhancedInventoryUtils::UnitFactors otherUnits(const ItemRows &items, const std::vector<Item> &analysed,
+                                               const std::vector<std::pair<QString, QString>> &named)
+{
+    const auto known = EnhancedInventoryUtils::unitFactors(analysed);
+    QStringList units;
+    QStringList lineItems;
+    QSet<QString> seenItems;
+    QHash<QString, QString> itemOfUnit;
+    for (const auto &[unit, item] : named) {
+        if (known.contains(unit))
+            continue;
+        units.append(unit);
+        itemOfUnit.insert(unit, item);
+        if (!seenItems.contains(item)) {
+            seenItems.insert(item);
+            lineItems.append(item);
+        }
+    }
     if (units.isEmpty())
         return {};
     const QHash<QString, QString> primary = items.primaryUnitIds(lineItems);
@@ -67,6 +83,14 @@ InventoryReportData analyse(const StoreRows &rows, const Request &request, JobTo
     Job::check(job);
     const std::vector<Sell> sales = rows.sales().find(span);
     Job::check(job);
+    // The analysis keeps its own bounds: the first day's start to the last day's 23:59:59.
+    const QDateTime start = DocumentReports::dayStart(request.first);
+    const QDateTime end = DocumentReports::dayStart(request.last).addSecs(86399);
+    // The documents' lines are indexed, and their units listed, while the items are read.
+    auto indexing = std::async(std::launch::async, [&purchases, &sales, &start, &end] {
+        return std::pair(EnhancedInventoryUtils::periodLines(purchases, sales, start, end),
+                         lineUnits(sales, purchases));
+    });
     const ItemRows itemRows = rows.items();
     Filter itemFilter;
     if (request.item && request.item->id)
@@ -74,12 +98,10 @@ InventoryReportData analyse(const StoreRows &rows, const Request &request, JobTo
     else if (request.category && request.category->id)
         itemFilter = Filters::itemsInCategory(*request.category->id);
     const std::vector<Item> items = itemRows.find(itemFilter);
-    const auto units = otherUnits(itemRows, items, sales, purchases);
+    const auto [lines, named] = indexing.get();
+    const auto units = otherUnits(itemRows, items, named);
     Job::begin(job, JobToken::Stage::Analysing);
-    // The analysis keeps its own bounds: the first day's start to the last day's 23:59:59.
-    const QDateTime start = DocumentReports::dayStart(request.first);
-    const QDateTime end = DocumentReports::dayStart(request.last).addSecs(86399);
-    return EnhancedInventoryUtils().generateEnhancedReportData(end, items, purchases, sales, request.category,
+    return EnhancedInventoryUtils().generateEnhancedReportData(end, items, *lines, request.category,
                                                                request.item, start, units, job);
 }
 

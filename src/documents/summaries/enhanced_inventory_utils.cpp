@@ -30,19 +30,20 @@ bool inventoryPresent(const std::optional<QString> &text)
 struct InventoryLine
 {
     int document = 0;
-    double qty = 0;   // in the primary unit, returns negative
+    int unit = 0;     // the line's unit, as its place among the index's units
+    double qty = 0;   // as written, returns negative
     double value = 0; // qty x price as written, returns negative
 };
 
 // The period's sale or purchase lines, indexed once by item id, name and English name,
 // so that each item finds its lines without scanning the documents. Each index maps a
-// key to its last line, and each line links to the line before it with that key.
+// key to its last line, and each line links to the line before it with that key. The
+// lines keep their units: their quantities are converted when they are added up, so
+// that the index is made without the items.
 class InventoryLineIndex
 {
 public:
-    template <typename Document>
-    void build(const std::vector<const Document *> &documents, bool negateReturns,
-               const EnhancedInventoryUtils::UnitFactors &factors)
+    template <typename Document> void build(const std::vector<const Document *> &documents, bool negateReturns)
     {
         size_t lines = 0;
         for (const Document *d : documents)
@@ -68,7 +69,12 @@ public:
                         continue;
                 const int index = int(m_lines.size());
                 const double qty = sign * line.qty;
-                m_lines.push_back({document, qty * factors.value(line.unit, 1.0), qty * line.price});
+                auto unit = m_unitOf.constFind(line.unit);
+                if (unit == m_unitOf.cend()) {
+                    unit = m_unitOf.insert(line.unit, int(m_units.size()));
+                    m_units.push_back(line.unit);
+                }
+                m_lines.push_back({document, *unit, qty, qty * line.price});
                 m_keys[0].add(line.item, index);
                 m_keys[1].add(line.name, index);
                 m_keys[2].add(inventoryPresent(line.nameEn) ? *line.nameEn : QString(), index);
@@ -115,6 +121,16 @@ public:
 
     const InventoryLine &line(int index) const { return m_lines[size_t(index)]; }
     bool countsAsDocument(int document) const { return m_counts[size_t(document)]; }
+    // The factor of each of the lines' units (InventoryLine::unit) to its primary unit (1
+    // when unknown).
+    std::vector<double> unitFactors(const EnhancedInventoryUtils::UnitFactors &factors) const
+    {
+        std::vector<double> out;
+        out.reserve(m_units.size());
+        for (const QString &unit : m_units)
+            out.push_back(factors.value(unit, 1.0));
+        return out;
+    }
 
 private:
     struct Key
@@ -134,6 +150,8 @@ private:
     std::vector<InventoryLine> m_lines;
     std::vector<bool> m_counts;
     Key m_keys[3]; // item id, name, English name
+    QHash<QString, int> m_unitOf;
+    std::vector<QString> m_units;
 };
 
 // What one side (sales or purchases) adds up to for one item.
@@ -149,7 +167,10 @@ struct InventorySide
     double lineValue = 0;
 };
 
-InventorySide inventorySideOf(const InventoryLineIndex &index, const std::vector<int> &lines)
+// The item's side from its lines, their quantities converted by `factors` (by unit, as
+// InventoryLineIndex::unitFactors gives them).
+InventorySide inventorySideOf(const InventoryLineIndex &index, const std::vector<int> &lines,
+                              const std::vector<double> &factors)
 {
     InventorySide side;
     bool anyPrice = false;
@@ -160,9 +181,10 @@ InventorySide inventorySideOf(const InventoryLineIndex &index, const std::vector
         double docValue = 0;
         for (; i < lines.size() && index.line(lines[i]).document == document; ++i) {
             const InventoryLine &l = index.line(lines[i]);
-            docQty += l.qty;
+            const double qty = l.qty * factors[size_t(l.unit)];
+            docQty += qty;
             docValue += l.value;
-            side.lineQty += l.qty;
+            side.lineQty += qty;
             side.lineValue += l.value;
             side.anyLine = true;
         }
@@ -452,12 +474,12 @@ InventoryItemReport EnhancedInventoryUtils::generateEnhancedItemReport(const QDa
 {
     const UnitFactors factors = inventoryFactors({item}, otherUnits);
     InventoryLineIndex sold;
-    sold.build(inventoryAll(sales), false, factors);
+    sold.build(inventoryAll(sales), false);
     InventoryLineIndex bought;
-    bought.build(inventoryAll(purchases), true, factors);
+    bought.build(inventoryAll(purchases), true);
     InventoryLineIndex::Scratch soldScratch, boughtScratch;
-    return inventoryItemReport(item, inventorySideOf(sold, sold.linesOf(item, 0, soldScratch)),
-                               inventorySideOf(bought, bought.linesOf(item, 0, boughtScratch)),
+    return inventoryItemReport(item, inventorySideOf(sold, sold.linesOf(item, 0, soldScratch), sold.unitFactors(factors)),
+                               inventorySideOf(bought, bought.linesOf(item, 0, boughtScratch), bought.unitFactors(factors)),
                                periodDays(startDate, endDate));
 }
 
@@ -593,11 +615,45 @@ EnhancedInventoryUtils::generateInventoryAnalytics(const std::vector<InventoryIt
     return a;
 }
 
+struct EnhancedInventoryUtils::PeriodLines
+{
+    InventoryLineIndex sold;
+    InventoryLineIndex bought;
+};
+
+std::shared_ptr<const EnhancedInventoryUtils::PeriodLines>
+EnhancedInventoryUtils::periodLines(const std::vector<Buy> &purchases, const std::vector<Sell> &sales,
+                                    const QDateTime &startDate, const QDateTime &endDate)
+{
+    // Both bounds are taken to the second.
+    const QDateTime after = startDate.addSecs(-1);
+    const QDateTime before = endDate.addSecs(1);
+    // The sold and the bought lines indexed side by side.
+    auto lines = std::make_shared<PeriodLines>();
+    Parallel::each(2, [&](int t, const std::atomic_bool &) {
+        if (t == 0)
+            lines->sold.build(inventoryInPeriod(sales, after, before), false);
+        else
+            lines->bought.build(inventoryInPeriod(purchases, after, before), true);
+    });
+    return lines;
+}
+
 InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
     const QDateTime &endDate, const std::vector<Item> &items, const std::vector<Buy> &purchases,
     const std::vector<Sell> &sales, const std::optional<Category> &selectedCategory,
     const std::optional<Item> &selectedItem, const QDateTime &startDate, const UnitFactors &otherUnits,
     JobToken *job) const
+{
+    const auto lines = periodLines(purchases, sales, startDate, endDate);
+    return generateEnhancedReportData(endDate, items, *lines, selectedCategory, selectedItem, startDate, otherUnits,
+                                      job);
+}
+
+InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
+    const QDateTime &endDate, const std::vector<Item> &items, const PeriodLines &lines,
+    const std::optional<Category> &selectedCategory, const std::optional<Item> &selectedItem,
+    const QDateTime &startDate, const UnitFactors &otherUnits, JobToken *job) const
 {
     InventoryReportData data;
     data.startDate = startDate;
@@ -605,19 +661,11 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
     data.selectedCategory = selectedCategory;
     data.selectedItem = selectedItem;
 
-    // Both bounds are taken to the second.
-    const QDateTime after = startDate.addSecs(-1);
-    const QDateTime before = endDate.addSecs(1);
     const UnitFactors factors = inventoryFactors(items, otherUnits);
-    // The sold and the bought lines indexed side by side.
-    InventoryLineIndex sold;
-    InventoryLineIndex bought;
-    Parallel::each(2, [&](int t, const std::atomic_bool &) {
-        if (t == 0)
-            sold.build(inventoryInPeriod(sales, after, before), false, factors);
-        else
-            bought.build(inventoryInPeriod(purchases, after, before), true, factors);
-    });
+    const InventoryLineIndex &sold = lines.sold;
+    const InventoryLineIndex &bought = lines.bought;
+    const std::vector<double> soldFactors = sold.unitFactors(factors);
+    const std::vector<double> boughtFactors = bought.unitFactors(factors);
     Job::check(job);
     Job::begin(job, JobToken::Stage::Analysing, qint64(items.size()));
     const int days = periodDays(startDate, endDate);
@@ -635,8 +683,8 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
             if ((i - first) % 256 == 255)
                 Job::advance(job, 256);
             const Item &item = items[i];
-            const InventorySide s = inventorySideOf(sold, sold.linesOf(item, int(i), soldScratch));
-            const InventorySide b = inventorySideOf(bought, bought.linesOf(item, int(i), boughtScratch));
+            const InventorySide s = inventorySideOf(sold, sold.linesOf(item, int(i), soldScratch), soldFactors);
+            const InventorySide b = inventorySideOf(bought, bought.linesOf(item, int(i), boughtScratch), boughtFactors);
             data.itemReports[i] = inventoryItemReport(item, s, b, days);
         }
     });

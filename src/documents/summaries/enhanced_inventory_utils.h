@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,20 @@ public:
     // of calendar days. With a job, its items are counted in it and it is checked all along.
     InventoryReportData generateEnhancedReportData(const QDateTime &endDate, const std::vector<Item> &items,
                                                    const std::vector<Buy> &purchases, const std::vector<Sell> &sales,
+                                                   const std::optional<Category> &selectedCategory,
+                                                   const std::optional<Item> &selectedItem,
+                                                   const QDateTime &startDate,
+                                                   const UnitFactors &otherUnits = {}, JobToken *job = nullptr) const;
+
+    // The period's sale and purchase lines, indexed for the items to find theirs: made
+    // apart from the items (while they are read), taken as the whole report takes them.
+    struct PeriodLines;
+    static std::shared_ptr<const PeriodLines> periodLines(const std::vector<Buy> &purchases,
+                                                          const std::vector<Sell> &sales, const QDateTime &startDate,
+                                                          const QDateTime &endDate);
+    // The whole report from the period's lines indexed already (of the same dates).
+    InventoryReportData generateEnhancedReportData(const QDateTime &endDate, const std::vector<Item> &items,
+                                                   const PeriodLines &lines,
                                                    const std::optional<Category> &selectedCategory,
                                                    const std::optional<Item> &selectedItem,
                                                    const QDateTime &startDate,
