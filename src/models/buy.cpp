@@ -40,7 +40,7 @@ Buy Buy::fromServer(const Json &object)
     row["syncStatus"] = 1;
     Buy buy = fromMap(row);
     for (const Json &line : *lines)
-        buy.items.append(BuyItem::fromServer(line));
+        buy.addLine(BuyItem::fromServer(line));
     return buy;
 }
 
@@ -70,7 +70,7 @@ Json Buy::toMap() const
 Json Buy::toServerCreate() const
 {
     Json lines = Json::array();
-    for (const BuyItem &line : items)
+    for (const BuyItem &line : this->lines())
         lines.push_back(line.toServerCreate());
 
     Json m = Json::object();

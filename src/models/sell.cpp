@@ -34,7 +34,7 @@ Json Sell::toMap() const
 Json Sell::toServerCreate() const
 {
     Json lines = Json::array();
-    for (const SellItem &line : items)
+    for (const SellItem &line : this->lines())
         lines.push_back(line.toServerUpdate());
 
     RowBuilder form(19);
@@ -113,7 +113,7 @@ Sell Sell::fromServer(const Json &object)
         const auto category = element.find("category");
         if (category == element.end() || category->is_null())
             line["category"] = "";
-        sale.items.append(SellItem::fromMap(line));
+        sale.addLine(SellItem::fromMap(line));
     }
     return sale;
 }

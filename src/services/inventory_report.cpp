@@ -2,7 +2,6 @@
 
 #include "documents/inventory_pdf_generator.h"
 #include "models/device.h"
-#include "models/rounding_line.h"
 #include "services/document_reports.h"
 #include "services/helpers/list_filters.h"
 #include "services/store_rows.h"
@@ -28,9 +27,6 @@ EnhancedInventoryUtils::UnitFactors otherUnits(const ItemRows &items, const std:
     QSet<QString> seenItems;
     QHash<QString, QString> itemOfUnit;
     const auto note = [&](const QString &item, const QString &unit) {
-        // A rounding line is money, never an item sold or bought: it has no unit.
-        if (RoundingLine::isRounding(item))
-            return;
         if (known.contains(unit) || seenUnits.contains(unit))
             return;
         seenUnits.insert(unit);

@@ -60,7 +60,7 @@ Writes saleWrites(const Json &element)
     const Json id = idOf(w.front().row);
     const QString documentId = qs(id.get<std::string>());
     w.push_back(Write::removeBy("sales_items", "invoiceId", id));
-    for (const SellItem &line : sale.items)
+    for (const SellItem &line : sale.lines())
         w.push_back(Write::upsert("sales_items", line.toMap(documentId)));
     return w;
 }
@@ -74,7 +74,7 @@ Writes purchaseWrites(const Json &element)
     const QString documentId = qs(id.get<std::string>());
     // Purchase lines carry no id on the server: a second download replaces them.
     w.push_back(Write::removeBy("purchases_items", "invoiceId", id));
-    for (const BuyItem &line : purchase.items)
+    for (const BuyItem &line : purchase.lines())
         w.push_back(Write::upsert("purchases_items", line.toMap(documentId)));
     return w;
 }
