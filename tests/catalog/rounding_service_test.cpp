@@ -281,7 +281,7 @@ TEST(RoundingService, NoSaleOrPurchaseTakesALineOfIt)
         Sell saleApart = sale;
         saleApart.items = {sold[0]};
         saleApart.rounding = sold[1];
-        for (const Sell *handed : {&sale, &saleApart}) {
+        for (const Sell *handed : std::initializer_list<const Sell *>{&sale, &saleApart}) {
             QStringList saleTexts;
             for (const MessageData &m : s.svc().salesHelper().validateSale(*handed))
                 saleTexts << m.message;
@@ -294,7 +294,7 @@ TEST(RoundingService, NoSaleOrPurchaseTakesALineOfIt)
         Buy purchaseApart = purchase;
         purchaseApart.items = {bought[0]};
         purchaseApart.rounding = bought[1];
-        for (const Buy *handed : {&purchase, &purchaseApart}) {
+        for (const Buy *handed : std::initializer_list<const Buy *>{&purchase, &purchaseApart}) {
             EXPECT_TRUE(s.svc().purchaseHelper().validatePurchase(*handed).contains(c.purchase));
             consoleOf([&] { EXPECT_FALSE(s.svc().purchaseHelper().createPurchase(*handed)); });
         }

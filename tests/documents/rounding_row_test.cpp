@@ -131,8 +131,9 @@ TEST(PurchasePaperRounding, TheTablesAddUpToTheStoredHeader)
         const Buy &buy = c.buy;
         const PurchasePaper::Lines roll = PurchasePaper::rollLines(buy);
         const PurchasePaper::Lines a4 = PurchasePaper::a4Lines(buy);
-        ASSERT_EQ(roll.lines.size(), buy.items.size() - 1);
-        ASSERT_EQ(a4.lines.size(), buy.items.size() - 1);
+        ASSERT_TRUE(buy.rounding);
+        ASSERT_EQ(roll.lines.size(), buy.items.size());
+        ASSERT_EQ(a4.lines.size(), buy.items.size());
         Money::Cents amounts = 0, nets = 0;
         for (qsizetype i = 0; i < roll.lines.size(); ++i) {
             // A return's quantity prints below zero, its price as it was bought.

@@ -72,10 +72,9 @@ TEST(LineKinds, AReaderOfItemsNeverMeetsTheRoundingLine)
     ASSERT_TRUE(rounded.rounding) << "the third return carries no rounding line";
     EXPECT_EQ(rounded.rounding->kind(), LineKind::Rounding);
 
-    // The reader that forgets, over every document the shared reader lists.
+    // The reader that forgets, over every document the shared reader lists: the sale and
+    // its returns.
     ItemTally tally;
-    for (const Sell &d : returns)
-        tally.add(d);
     for (const Sell &d : s.svc().rows().sales().find())
         tally.add(d);
     EXPECT_FALSE(tally.items.contains(RoundingLine::kItemId));

@@ -364,7 +364,7 @@ TEST(RoundingLine, AReturnAfterTheRoundingsTookWhatWasLeftIsSettledNotRefused)
     const auto more = h.back({noteOn(sale->items[0], 0.001, 5.04, 0)});
     ASSERT_TRUE(more) << h.console();
     EXPECT_EQ(more->total, 0);
-    ASSERT_EQ(more->items.size(), 2);
+    ASSERT_EQ(more->items.size(), 1);
     EXPECT_EQ(more->items[0].price, 5.04);
     ASSERT_TRUE(roundingOf(*more));
     EXPECT_NEAR(roundingOf(*more)->price * roundingOf(*more)->qty, 0.00504, 1e-9);
