@@ -36,7 +36,9 @@ struct Buy
     static Buy fromMap(const Json &row);
     // Server object with its lines under "items"; syncStatus 1 on the purchase
     // and every line.
-    static Buy fromServer(const Json &object);
+    // `listed`, where given, takes every line as the server lists them, in its order (the
+    // rounding line where it stands): what a recovery stores.
+    static Buy fromServer(const Json &object, QList<BuyItem> *listed = nullptr);
 
     // Row map without lines; a fresh id when `id` is none (not stored back).
     Json toMap() const;

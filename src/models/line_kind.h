@@ -8,7 +8,7 @@
 // What a line of a sales or purchase document is: a line of the catalog (goods or a
 // service; a sale line carries its add-ons in its price and extras), or the document's
 // rounding line, which carries what its lines do not come to and is no item (the reserved
-// service, RoundingLine). A line's kind is read from its row, once, by its model.
+// service, RoundingLine). A line's kind is told by its model from the item its row names.
 enum class LineKind { Item, Rounding };
 
 // A document's lines kept apart by kind: its item lines (`items`, which never hold the
@@ -16,7 +16,8 @@ enum class LineKind { Item, Rounding };
 // Sell and Buy hold their lines through these.
 namespace DocumentLines {
 
-// Puts `line` where its kind says: among the item lines, or as the rounding line.
+// Puts `line` where its kind says: among the item lines, or as the rounding line (a
+// document has one at most: the services write one).
 template <typename Line> void add(QList<Line> &items, std::optional<Line> &rounding, Line line)
 {
     if (line.kind() == LineKind::Rounding)

@@ -53,7 +53,9 @@ struct Sell
     // Reads a row of `sales`; the result has no lines.
     static Sell fromMap(const Json &map);
     // A server object with its lines under "items".
-    static Sell fromServer(const Json &object);
+    // `listed`, where given, takes every line as the server lists them, in its order (the
+    // rounding line where it stands): what a recovery stores.
+    static Sell fromServer(const Json &object, QList<SellItem> *listed = nullptr);
 
     // Every line as stored and sent: the item lines, then the rounding line.
     QList<SellItem> lines() const { return DocumentLines::all(items, rounding); }

@@ -100,11 +100,17 @@ TEST(LineKinds, AReaderOfItemsNeverMeetsTheRoundingLine)
     EXPECT_EQ(read, stored);
 
     // The server's form lists it among the lines as before, and a document received back
-    // keeps it apart from its items again.
-    const Json form = rounded.toServerCreate();
+    // keeps it apart from its items again, its lines as listed (what a recovery stores)
+    // in the server's order.
+    Json form = rounded.toServerCreate();
     ASSERT_EQ(form["items"].size(), 2u);
     EXPECT_EQ(form["items"][1]["item"], RoundingLine::kItemId.toStdString());
-    const Sell received = Sell::fromServer(form);
+    std::swap(form["items"][0], form["items"][1]);
+    QList<SellItem> listed;
+    const Sell received = Sell::fromServer(form, &listed);
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].item, RoundingLine::kItemId);
+    EXPECT_EQ(listed[1].item, kWater);
     ASSERT_EQ(received.items.size(), 1);
     EXPECT_EQ(received.items[0].item, kWater);
     ASSERT_TRUE(received.rounding);
