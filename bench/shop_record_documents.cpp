@@ -221,7 +221,7 @@ void Shop::returnSale()
     }
     stored(QStringLiteral("return"), QStringLiteral("return %1 of sale %2: %3 lines, total %4, tax %5")
                                          .arg(back->invoiceNo, sale->invoiceNo)
-                                         .arg(back->items.size())
+                                         .arg(back->lines().size())
                                          .arg(money(back->total), money(back->tax)));
 }
 
@@ -286,7 +286,7 @@ void Shop::notePrices()
     stored(credit ? QStringLiteral("credit note") : QStringLiteral("debit note"),
            QStringLiteral("%1 %2 of sale %3: %4 lines, total %5, tax %6")
                .arg(note->type, note->invoiceNo, sale->invoiceNo)
-               .arg(note->items.size())
+               .arg(note->lines().size())
                .arg(money(note->total), money(note->tax)));
 }
 
@@ -380,7 +380,7 @@ void Shop::returnPurchase()
     }
     stored(QStringLiteral("purchase return"), QStringLiteral("purchase return %1 of purchase %2: %3 lines, total %4")
                                                   .arg(back->invoiceNo, purchase.invoiceNo)
-                                                  .arg(back->items.size())
+                                                  .arg(back->lines().size())
                                                   .arg(money(back->total)));
 }
 

@@ -430,7 +430,7 @@ private:
             // The figures are compared, and named, in cents: a half cent that rounds apart
             // shows as the cent it differs by.
             for (const auto &d : std::as_const(documents)) {
-                if (d.items.isEmpty() || DocumentSupport::linesAddUp(d))
+                if (d.lines().isEmpty() || DocumentSupport::linesAddUp(d))
                     continue;
                 if (m_roundingSince && d.createdAt < *m_roundingSince && DocumentSupport::linesWithinHalfCent(d)) {
                     m_notes.append(QStringLiteral("earlier rounding: %1 %2 (%3) stored %4: its lines add up to %5 "
@@ -474,7 +474,7 @@ private:
                 d.createdAt = DateTimes::parse(text(row["createdAt"])).value_or(QDateTime());
                 return d;
             },
-            [](Sell &d, const Json &line) { d.items.append(SellItem::fromMap(line)); });
+            [](Sell &d, const Json &line) { d.addLine(SellItem::fromMap(line)); });
         compare(
             "purchase", "SELECT id, invoiceNo, type, total, tax, discount, createdAt FROM purchases",
             // In the order they were written, as the purchase's header was worked out.
@@ -489,7 +489,7 @@ private:
                 d.createdAt = DateTimes::parse(text(row["createdAt"])).value_or(QDateTime());
                 return d;
             },
-            [](Buy &d, const Json &line) { d.items.append(BuyItem::fromMap(line)); });
+            [](Buy &d, const Json &line) { d.addLine(BuyItem::fromMap(line)); });
     }
 
     // The row a statement stands on, from its third column on, as a record reads it.

@@ -44,10 +44,8 @@ QString Invoice80::createKitchenOrder(const std::optional<QString> &customerName
     e.push_back(split(text(getArabicText(QStringLiteral("qty")), arabic(12, Qt::AlignLeft)),
                       text(getArabicText(QStringLiteral("item")), arabic(12, Qt::AlignHCenter)), Cross::Center));
     e.push_back(rule(3, 0.5, Qt::black, width));
+    // The lines are a document's items (Sell::items): its rounding line is no dish.
     for (const SellItem &line : lines) {
-        // A rounding line is no dish: a sale never holds one, and a ticket never prints one.
-        if (line.isRounding())
-            continue;
         e.push_back(box(split(text(DocFormat::shortest(line.qty),
                                    {.size = 11, .align = Qt::AlignLeft, .dir = Dir::Ltr}),
                               text(line.name, {.size = 11, .align = Qt::AlignLeft, .dir = Dir::Rtl}), Cross::Start),

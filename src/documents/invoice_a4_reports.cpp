@@ -42,10 +42,9 @@ QList<ReportLine> linesOf(const QList<Document> &documents, const QHash<QString,
     QList<ReportLine> out;
     out.reserve(documents.size());
     for (const Document &d : documents) {
-        // The document's item lines: its rounding line is none.
-        const int lines = d.items.isEmpty() ? lineCounts.value(d.id.value_or(QString()), 0)
-                                            : int(std::count_if(d.items.cbegin(), d.items.cend(),
-                                                                [](const auto &line) { return !line.isRounding(); }));
+        // The document's item lines (its rounding line is none), or their count where the
+        // document was listed without them.
+        const int lines = d.items.isEmpty() ? lineCounts.value(d.id.value_or(QString()), 0) : int(d.items.size());
         if constexpr (std::is_same_v<Document, Sell>) {
             // A return and a credit note give money back and read below zero, as on their
             // papers and in the sales list (a credit note is stored above zero).

@@ -336,8 +336,7 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
     const SalePaper::RoundingRow rounding = SalePaper::a4Rounding(sell);
     QList<TableRow> rows;
     for (const SellItem &line : sell.items)
-        if (!line.isRounding())
-            rows.append({&line, int(rows.size()) + 1});
+        rows.append({&line, int(rows.size()) + 1});
     if (rounding.shown)
         rows.append(TableRow{});
     QList<QList<TableRow>> runs = Subliting::chunkArray(rows, qsizetype(linesPerPage));
@@ -353,7 +352,7 @@ QString InvoiceA4::createSell(const Device &device, const QByteArray &logo, cons
     const bool discounts =
         rounding.discount != 0
         || std::any_of(sell.items.cbegin(), sell.items.cend(),
-                       [](const SellItem &line) { return !line.isRounding() && line.discount != 0; });
+                       [](const SellItem &line) { return line.discount != 0; });
     for (int p = 0; p < pages; ++p) {
         auto header = headerBand(device, picture, sell, orderNo, p + 1, pages);
         auto heading = title(sell);

@@ -29,14 +29,13 @@ Lines linesAt(const Buy &buy, bool withTax, Money::Cents &rounding)
     Lines out;
     rounding = 0;
     const double sign = lineSign(buy);
+    if (buy.rounding) {
+        const BuyItem::Figures f = buy.rounding->figures();
+        rounding = Money::Cents(sign) * FineAmount::cents(withTax ? f.value() : f.net);
+        out.rounds = true;
+    }
     for (qsizetype i = 0; i < buy.items.size(); ++i) {
         const BuyItem &line = buy.items[i];
-        if (line.isRounding()) {
-            const BuyItem::Figures f = line.figures();
-            rounding += Money::Cents(sign) * FineAmount::cents(withTax ? f.value() : f.net);
-            out.rounds = true;
-            continue;
-        }
         Line l;
         l.index = i;
         l.qty = sign * line.qty;
@@ -61,7 +60,7 @@ Lines rollLines(const Buy &buy)
 {
     Money::Cents rounding = 0;
     Lines out = linesAt(buy, true, rounding);
-    if (buy.items.isEmpty())
+    if (buy.items.isEmpty() && !buy.rounding)
         return out;
     const Money::Cents rest = Money::cents(signedAmount(buy, buy.total)) - amounts(out);
     if (buy.discount != 0) {

@@ -13,7 +13,7 @@ struct Buy;
 // bought (the sale papers' rule for a return: quantity × price = amount, the minus sign
 // on the quantity and the amounts, none on a price).
 //
-// The rounding line (BuyItem::isRounding) is never printed as a line. The totals block
+// The rounding line (Buy::rounding) is never printed as a line. The totals block
 // prints the stored header, where the rounding line counts as any line does (its price in
 // the net before the discount, its tax in the tax; it takes no share of the discount);
 // the tables show it as a "Rounding" row under the lines carrying what the printed lines

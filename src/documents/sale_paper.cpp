@@ -43,7 +43,7 @@ double netDiscount(const Sell &sell)
 {
     if (sell.discount == 0)
         return 0;
-    const double lines = SellItemList::totalDisc(sell.items);
+    const double lines = SellItemList::totalDisc(sell.lines());
     return signedAmount(sell.type, lines != 0 ? lines : sell.discount);
 }
 
@@ -56,9 +56,9 @@ AmountSummary summary(const Sell &sell)
 {
     const AmountSummary stored =
         AmountSummary::of(signedAmount(sell.type, sell.total), signedAmount(sell.type, sell.tax), netDiscount(sell));
-    if (sell.items.isEmpty())
+    if (sell.items.isEmpty() && !sell.rounding)
         return stored;
-    AmountSummary lines = SellItemList::summary(sell.items);
+    AmountSummary lines = SellItemList::summary(sell.lines());
     if (lines.total == -stored.total && lines.total != 0) {
         // A credit note's lines are kept above zero while its paper prints below.
         lines.subtotal = -lines.subtotal;
@@ -159,7 +159,7 @@ double roundingFigure(FineAmount::Fine figure, const QString &type)
 LineFigures lineFigures(const SellItem &line, const QString &type)
 {
     LineFigures f;
-    if (line.isRounding()) {
+    if (line.kind() == LineKind::Rounding) {
         // No quantity, no price: its figures as they stand.
         const SellItem::Figures exact = line.figures();
         f.discount = roundingFigure(exact.discount, type);
@@ -191,19 +191,16 @@ LineFigures lineFigures(const SellItem &line, const QString &type)
 RoundingRow a4Rounding(const Sell &sell)
 {
     RoundingRow row;
+    row.shown = sell.rounding.has_value();
+    if (!row.shown)
+        return row;
     Money::Cents discount = 0, tax = 0, total = 0;
     for (const SellItem &line : sell.items) {
-        if (line.isRounding()) {
-            row.shown = true;
-            continue;
-        }
         const LineFigures f = lineFigures(line, sell.type);
         discount += Money::cents(f.discount);
         tax += Money::cents(f.tax);
         total += Money::cents(f.total);
     }
-    if (!row.shown)
-        return row;
     const AmountSummary totals = summary(sell);
     row.discount = AmountSummary::amount(totals.discount - discount);
     row.tax = AmountSummary::amount(totals.tax - tax);
@@ -218,14 +215,13 @@ RollLines rollLines(const Sell &sell)
     Money::Cents rounding = 0;
     bool discounted = false;
     bool roundingDiscount = false;
+    if (sell.rounding) {
+        rounding = Money::cents(lineFigures(*sell.rounding, sell.type).total);
+        roundingDiscount = sell.rounding->discount != 0;
+        roll.rounds = true;
+    }
     for (qsizetype i = 0; i < sell.items.size(); ++i) {
         const SellItem &line = sell.items[i];
-        if (line.isRounding()) {
-            rounding += Money::cents(lineFigures(line, sell.type).total);
-            roundingDiscount = roundingDiscount || line.discount != 0;
-            roll.rounds = true;
-            continue;
-        }
         RollLine r;
         r.index = i;
         r.qty = line.qty;
@@ -236,7 +232,7 @@ RollLines rollLines(const Sell &sell)
         discounted = discounted || line.discount != 0;
         roll.lines.append(r);
     }
-    if (sell.items.isEmpty())
+    if (sell.items.isEmpty() && !sell.rounding)
         return roll;
     const AmountSummary totals = summary(sell);
     // A discount the lines do not carry (a document stored before they did) is one all

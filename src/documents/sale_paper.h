@@ -14,7 +14,7 @@ struct SellItem;
 // decides by the type: a return and a credit note give money back and print every
 // amount below zero, a debit note above zero, a sale as it is stored.
 //
-// The rounding line (SellItem::isRounding: what a return or a note's lines do not come
+// The rounding line (Sell::rounding: what a return or a note's lines do not come
 // to of its header, in whole cents) is never printed as a line: no quantity, unit price
 // or rate. The totals block reads it as it reads every line, as the header counts it:
 // its price (its net before its discount) in the subtotal, its discount in the discount,

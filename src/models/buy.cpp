@@ -26,7 +26,7 @@ Buy Buy::fromMap(const Json &row)
     return buy;
 }
 
-Buy Buy::fromServer(const Json &object)
+Buy Buy::fromServer(const Json &object, QList<BuyItem> *listed)
 {
     if (!object.is_object())
         throw RecordFormatError("purchase is not a map");
@@ -39,8 +39,12 @@ Buy Buy::fromServer(const Json &object)
     row["id"] = serverId != object.end() ? *serverId : Json(nullptr);
     row["syncStatus"] = 1;
     Buy buy = fromMap(row);
-    for (const Json &line : *lines)
-        buy.items.append(BuyItem::fromServer(line));
+    for (const Json &line : *lines) {
+        BuyItem read = BuyItem::fromServer(line);
+        if (listed)
+            listed->append(read);
+        buy.addLine(std::move(read));
+    }
     return buy;
 }
 
@@ -70,7 +74,7 @@ Json Buy::toMap() const
 Json Buy::toServerCreate() const
 {
     Json lines = Json::array();
-    for (const BuyItem &line : items)
+    for (const BuyItem &line : this->lines())
         lines.push_back(line.toServerCreate());
 
     Json m = Json::object();

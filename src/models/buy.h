@@ -24,7 +24,10 @@ struct Buy
     double tax = 0;
     double discount = 0;
     double total = 0;
+    // The item lines: never the rounding line, which a return keeps apart in `rounding`, so
+    // a reader of items meets items only.
     QList<BuyItem> items;
+    std::optional<BuyItem> rounding;
     QDateTime createdAt;
     int syncStatus = 0;
     QDateTime lastModified = DateTimes::now();
@@ -33,13 +36,20 @@ struct Buy
     static Buy fromMap(const Json &row);
     // Server object with its lines under "items"; syncStatus 1 on the purchase
     // and every line.
-    static Buy fromServer(const Json &object);
+    // `listed`, where given, takes every line as the server lists them, in its order (the
+    // rounding line where it stands): what a recovery stores.
+    static Buy fromServer(const Json &object, QList<BuyItem> *listed = nullptr);
 
     // Row map without lines; a fresh id when `id` is none (not stored back).
     Json toMap() const;
     // The server forms for a create and an update are the same.
     Json toServerCreate() const;
     Json toServerUpdate() const;
+
+    // Every line as stored and sent: the item lines, then the rounding line.
+    QList<BuyItem> lines() const { return DocumentLines::all(items, rounding); }
+    // Puts a line read or made among the items or as the rounding line, by its kind.
+    void addLine(BuyItem line) { DocumentLines::add(items, rounding, std::move(line)); }
 
     bool operator==(const Buy &) const = default;
 };

@@ -78,9 +78,9 @@ Json BuyItem::toServerCreate() const
     return m;
 }
 
-bool BuyItem::isRounding() const
+LineKind BuyItem::kind() const
 {
-    return RoundingLine::isRounding(item);
+    return RoundingLine::kindOf(item);
 }
 
 BuyItem::Figures BuyItem::figures() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/line_kind.h"
 #include "utils/date_time.h"
 #include "utils/fine_amount.h"
 #include "utils/json.h"
@@ -38,9 +39,9 @@ struct BuyItem
     // Server form; the line's id is never sent.
     Json toServerCreate() const;
 
-    // The document's rounding line (RoundingLine): outside the share of the purchase's
-    // discount.
-    bool isRounding() const;
+    // Whether the line is an item's or the document's rounding line (RoundingLine), which
+    // is outside the share of the purchase's discount.
+    LineKind kind() const;
 
     // The line's figures for its quantity (below zero on a return), exact in billionths
     // (FineAmount): its net, quantity × price, and its tax, quantity × tax, each rounded

@@ -53,7 +53,7 @@ Exact exactHeader(const QList<BuyItem> &lines, FineAmount::Fine discount)
     QList<BuyItem> bought;
     Sums rounding;
     for (const BuyItem &line : lines) {
-        if (!line.isRounding()) {
+        if (line.kind() == LineKind::Item) {
             bought.append(line);
             continue;
         }

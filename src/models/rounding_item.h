@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/line_kind.h"
+
 #include <QString>
 
 // The reserved service whose line carries a document's rounding (RoundingLine): the same
@@ -13,6 +15,13 @@ inline const char *const kNameEn = "Rounding";
 inline bool isRounding(const QString &itemId)
 {
     return itemId == kItemId;
+}
+
+// The kind of a document's line of the item `itemId`: the one place a line is told to be
+// the rounding line.
+inline LineKind kindOf(const QString &itemId)
+{
+    return isRounding(itemId) ? LineKind::Rounding : LineKind::Item;
 }
 
 // A name that is the service's own, in either language, trimmed and case-folded

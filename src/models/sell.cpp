@@ -34,7 +34,7 @@ Json Sell::toMap() const
 Json Sell::toServerCreate() const
 {
     Json lines = Json::array();
-    for (const SellItem &line : items)
+    for (const SellItem &line : this->lines())
         lines.push_back(line.toServerUpdate());
 
     RowBuilder form(19);
@@ -91,7 +91,7 @@ Sell Sell::fromMap(const Json &map)
     };
 }
 
-Sell Sell::fromServer(const Json &object)
+Sell Sell::fromServer(const Json &object, QList<SellItem> *listed)
 {
     if (!object.is_object())
         throw RecordFormatError("sale is not a map");
@@ -113,7 +113,10 @@ Sell Sell::fromServer(const Json &object)
         const auto category = element.find("category");
         if (category == element.end() || category->is_null())
             line["category"] = "";
-        sale.items.append(SellItem::fromMap(line));
+        SellItem read = SellItem::fromMap(line);
+        if (listed)
+            listed->append(read);
+        sale.addLine(std::move(read));
     }
     return sale;
 }

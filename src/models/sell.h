@@ -32,7 +32,10 @@ struct Sell
     double total = 0;
     std::optional<double> paid;
     std::optional<QString> address;
-    QList<SellItem> items; // not part of the row form
+    // The item lines (not part of the row form): never the rounding line, which a return or
+    // a note keeps apart in `rounding`, so a reader of items meets items only.
+    QList<SellItem> items;
+    std::optional<SellItem> rounding;
     QDateTime createdAt;
     int syncStatus = 0;
     QDateTime lastModified = DateTimes::now();
@@ -50,7 +53,14 @@ struct Sell
     // Reads a row of `sales`; the result has no lines.
     static Sell fromMap(const Json &map);
     // A server object with its lines under "items".
-    static Sell fromServer(const Json &object);
+    // `listed`, where given, takes every line as the server lists them, in its order (the
+    // rounding line where it stands): what a recovery stores.
+    static Sell fromServer(const Json &object, QList<SellItem> *listed = nullptr);
+
+    // Every line as stored and sent: the item lines, then the rounding line.
+    QList<SellItem> lines() const { return DocumentLines::all(items, rounding); }
+    // Puts a line read or made among the items or as the rounding line, by its kind.
+    void addLine(SellItem line) { DocumentLines::add(items, rounding, std::move(line)); }
 
     bool operator==(const Sell &) const = default;
 };

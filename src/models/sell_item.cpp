@@ -12,15 +12,15 @@
 #include <algorithm>
 #include <tuple>
 
-bool SellItem::isRounding() const
+LineKind SellItem::kind() const
 {
-    return RoundingLine::isRounding(item);
+    return RoundingLine::kindOf(item);
 }
 
 int SellItem::rateSteps() const
 {
     // The rounding line has no rate: its tax is a figure of its own.
-    if (isRounding())
+    if (kind() == LineKind::Rounding)
         return 0;
     // Without a price, or with figures no document takes (they are refused when stored).
     // A price below 0 (a returned line of a credit note's move at its own rate,
@@ -69,7 +69,7 @@ SellItem::Figures SellItem::figures() const
     Figures f;
     f.thousandths = FineAmount::thousandths(qty);
     f.rateSteps = rateSteps();
-    if (isRounding()) {
+    if (kind() == LineKind::Rounding) {
         // Its figures are the differences it carries, as they stand.
         f.net = FineAmount::line(f.thousandths, FineAmount::of(price) - FineAmount::of(discount));
         f.tax = FineAmount::line(f.thousandths, FineAmount::of(tax));

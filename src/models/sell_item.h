@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/item_unit.h"
+#include "models/line_kind.h"
 #include "utils/date_time.h"
 #include "utils/fine_amount.h"
 #include "utils/json.h"
@@ -40,9 +41,9 @@ struct SellItem
     // (equal lines are equal values); given when the line enters a tab, 0 before.
     quint64 lineKey = 0;
 
-    // The document's rounding line (RoundingLine): its figures are the differences it
-    // carries, with no rate.
-    bool isRounding() const;
+    // Whether the line is an item's or the document's rounding line (RoundingLine), whose
+    // figures are the differences it carries, with no rate.
+    LineKind kind() const;
 
     // The line's tax rate in hundredths of a percent: tax ÷ price, worked exactly on the
     // decimals they stand for and rounded once, halves away from zero; 0 without a price

@@ -2,7 +2,6 @@
 
 #include "documents/inventory_pdf_generator.h"
 #include "models/device.h"
-#include "models/rounding_line.h"
 #include "services/document_reports.h"
 #include "services/helpers/list_filters.h"
 #include "services/store_rows.h"
@@ -19,7 +18,7 @@ namespace InventoryReport {
 
 namespace {
 
-// The units the documents' lines name (rounding lines aside), each once, with the item
+// The units the documents' item lines name, each once, with the item
 // of the first line that names it: the sales' lines first, then the purchases', each in
 // the documents' order.
 std::vector<std::pair<QString, QString>> lineUnits(const std::vector<Sell> &sales, const std::vector<Buy> &purchases)
@@ -27,8 +26,7 @@ std::vector<std::pair<QString, QString>> lineUnits(const std::vector<Sell> &sale
     std::vector<std::pair<QString, QString>> named;
     QSet<QString> seen;
     const auto note = [&](const QString &item, const QString &unit) {
-        // A rounding line is money, never an item sold or bought: it has no unit.
-        if (RoundingLine::isRounding(item) || seen.contains(unit))
+        if (seen.contains(unit))
             return;
         seen.insert(unit);
         named.emplace_back(unit, item);

@@ -130,6 +130,8 @@ Sell cleaned(Sell sale)
     severalLines(sale.address);
     for (SellItem &line : sale.items)
         cleanLine(line);
+    if (sale.rounding)
+        cleanLine(*sale.rounding);
     return sale;
 }
 
@@ -141,6 +143,8 @@ Buy cleaned(Buy purchase)
     oneLine(purchase.userName);
     for (BuyItem &line : purchase.items)
         cleanLine(line);
+    if (purchase.rounding)
+        cleanLine(*purchase.rounding);
     return purchase;
 }
 

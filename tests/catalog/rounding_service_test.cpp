@@ -276,17 +276,28 @@ TEST(RoundingService, NoSaleOrPurchaseTakesALineOfIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
         Language::setCurrent(QString::fromLatin1(c.language));
+        // The line among the items, or kept apart as the document's rounding line.
         const Sell sale = paidSale(QStringLiteral("Cash"), sold, QStringLiteral("u1"), QStringLiteral("Cashier"));
-        QStringList saleTexts;
-        for (const MessageData &m : s.svc().salesHelper().validateSale(sale))
-            saleTexts << m.message;
-        EXPECT_EQ(saleTexts, QStringList{c.sale});
-        EXPECT_FALSE(s.svc().salesHelper().createSale(sale));
+        Sell saleApart = sale;
+        saleApart.items = {sold[0]};
+        saleApart.rounding = sold[1];
+        for (const Sell *handed : std::initializer_list<const Sell *>{&sale, &saleApart}) {
+            QStringList saleTexts;
+            for (const MessageData &m : s.svc().salesHelper().validateSale(*handed))
+                saleTexts << m.message;
+            EXPECT_EQ(saleTexts, QStringList{c.sale});
+            EXPECT_FALSE(s.svc().salesHelper().createSale(*handed));
+        }
 
         const Buy purchase = paidPurchase(QStringLiteral("Cash"), bought, QString(), QStringLiteral("u1"),
                                           QStringLiteral("Cashier"));
-        EXPECT_TRUE(s.svc().purchaseHelper().validatePurchase(purchase).contains(c.purchase));
-        consoleOf([&] { EXPECT_FALSE(s.svc().purchaseHelper().createPurchase(purchase)); });
+        Buy purchaseApart = purchase;
+        purchaseApart.items = {bought[0]};
+        purchaseApart.rounding = bought[1];
+        for (const Buy *handed : std::initializer_list<const Buy *>{&purchase, &purchaseApart}) {
+            EXPECT_TRUE(s.svc().purchaseHelper().validatePurchase(*handed).contains(c.purchase));
+            consoleOf([&] { EXPECT_FALSE(s.svc().purchaseHelper().createPurchase(*handed)); });
+        }
     }
     Language::setCurrent(QStringLiteral("en"));
     EXPECT_EQ(s.count("sales"), 0);

@@ -203,7 +203,7 @@ Money::Cents checkRoundingLines(Faults &faults, const std::string &document, con
     int count = 0;
     FineAmount::Fine largest = 0;
     for (const Line &line : lines) {
-        if (!line.isRounding())
+        if (line.kind() != LineKind::Rounding)
             continue;
         ++count;
         const auto example = [&] {
@@ -237,8 +237,7 @@ template <typename Lines, typename RateOf> void countDocument(RoundingLine::Boun
 {
     ++bound.documents;
     for (const auto &line : lines)
-        if (!line.isRounding())
-            bound.addLine(rateOf(line));
+        bound.addLine(rateOf(line));
 }
 // The bound the next document is held to: the history's with the document itself.
 template <typename Lines, typename RateOf>

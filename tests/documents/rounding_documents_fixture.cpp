@@ -46,7 +46,8 @@ struct Cents
 };
 
 // The document of the lines with a rounding line of the differences (a refund's
-// positive) at `at`, its header what they all come to.
+// positive) stored at `at`, read as the row reader reads it (Sell::addLine), its header
+// what they all come to.
 Sell sale(const QString &type, QList<SellItem> lines, const Cents &d, qsizetype at = -1)
 {
     Sell s = Samples::sell(0, type);
@@ -55,7 +56,8 @@ Sell sale(const QString &type, QList<SellItem> lines, const Cents &d, qsizetype 
     if (type == QLatin1String("Return"))
         rounding.qty = -1;
     lines.insert(at < 0 ? lines.size() : at, rounding);
-    s.items = lines;
+    for (const SellItem &line : lines)
+        s.addLine(line);
     const SellItemList::Header header = SellItemList::header(lines);
     s.total = header.total / 100.0;
     s.tax = header.tax / 100.0;
@@ -69,7 +71,8 @@ Buy purchaseReturn(QList<BuyItem> lines, const Cents &d, double discount = 0)
 {
     Buy b = Samples::buy(0, QStringLiteral("Return"));
     lines.append(RoundingLine::purchaseLine(d.fine()));
-    b.items = lines;
+    for (const BuyItem &line : lines)
+        b.addLine(line);
     const BuyItemList::Header header = BuyItemList::header(lines, discount, b.type);
     b.total = -header.total;
     b.tax = -header.tax;

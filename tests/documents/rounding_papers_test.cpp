@@ -178,13 +178,15 @@ TEST_F(RoundingPapers, AReturnsQuantitiesPrintTheirSignAsItsAmountsDo)
 }
 
 // Where the documents' lines are listed or counted, a rounding line is no item: a kitchen
-// ticket never prints one, the sales report counts a document's item lines, and no item
-// of the inventory report takes it, even one named as the reserved service.
+// ticket of a document's items never prints one, the sales report counts a document's
+// item lines, and no item of the inventory report takes it, even one named as the
+// reserved service.
 TEST_F(RoundingPapers, NoListOfLinesTakesTheRoundingLineForAnItem)
 {
-    QList<SellItem> lines = Samples::sell(1).items;
-    lines.append(RoundingLine::saleLine({FineAmount::ofCents(1), 0, 0}));
-    const PdfContent ticket = readPdf(Invoice80::createKitchenOrder(std::nullopt, m_device, lines, 3));
+    Sell withRounding = Samples::sell(1);
+    withRounding.addLine(RoundingLine::saleLine({FineAmount::ofCents(1), 0, 0}));
+    const PdfContent ticket =
+        readPdf(Invoice80::createKitchenOrder(std::nullopt, m_device, withRounding.items, 3));
     EXPECT_TRUE(ticket.has(QStringLiteral("Item 1")));
     EXPECT_FALSE(ticket.has(QStringLiteral("تقريب")));
 

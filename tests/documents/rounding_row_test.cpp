@@ -63,11 +63,11 @@ TEST(SalePaperRounding, TheTablesAddUpToTheStoredHeader)
 
         // The roll: the lines but the rounding line, each at the price it sold at.
         const SalePaper::RollLines roll = SalePaper::rollLines(c.sell);
-        ASSERT_EQ(roll.lines.size(), c.sell.items.size() - 1);
+        ASSERT_EQ(roll.lines.size(), c.sell.items.size());
         Money::Cents amounts = 0;
         for (qsizetype i = 0; i < roll.lines.size(); ++i) {
             const SalePaper::RollLine &r = roll.lines[i];
-            EXPECT_FALSE(c.sell.items[r.index].isRounding());
+            EXPECT_EQ(c.sell.items[r.index].kind(), LineKind::Item);
             EXPECT_EQ(SalePaper::priceText(r.price), QString::fromLatin1(c.rollPrices[size_t(i)]));
             EXPECT_EQ(byHand(r.qty, SalePaper::priceText(r.price)), cents(r.amount));
             amounts += cents(r.amount);
@@ -81,8 +81,6 @@ TEST(SalePaperRounding, TheTablesAddUpToTheStoredHeader)
         Money::Cents discount = 0, tax = 0, total = 0;
         size_t priced = 0;
         for (const SellItem &line : c.sell.items) {
-            if (line.isRounding())
-                continue;
             const SalePaper::LineFigures f = SalePaper::lineFigures(line, type);
             EXPECT_EQ(SalePaper::priceText(f.price), QString::fromLatin1(c.a4Prices[priced++]));
             EXPECT_EQ(byHand(f.qty, SalePaper::priceText(f.price)) - cents(f.discount) + cents(f.tax),
@@ -100,18 +98,15 @@ TEST(SalePaperRounding, TheTablesAddUpToTheStoredHeader)
         EXPECT_EQ(total + cents(row.total), totals.total);
 
         // The rounding line's own figures, with the paper's sign: no quantity, no price.
-        for (const SellItem &line : c.sell.items) {
-            if (!line.isRounding())
-                continue;
-            const SalePaper::LineFigures f = SalePaper::lineFigures(line, type);
-            EXPECT_EQ(std::tuple(f.qty, f.price), std::tuple(0.0, 0.0));
-            EXPECT_EQ(cents(f.total), cents(SalePaper::storedToPaper(type) * line.totalPrice()));
-        }
+        ASSERT_TRUE(c.sell.rounding);
+        const SalePaper::LineFigures f = SalePaper::lineFigures(*c.sell.rounding, type);
+        EXPECT_EQ(std::tuple(f.qty, f.price), std::tuple(0.0, 0.0));
+        EXPECT_EQ(cents(f.total), cents(SalePaper::storedToPaper(type) * c.sell.rounding->totalPrice()));
     }
 
     // A document without a rounding line has no Rounding row on its A4 paper.
     Sell plain = RoundingDocuments::restAfterNotes();
-    plain.items.removeIf([](const SellItem &line) { return line.isRounding(); });
+    plain.rounding.reset();
     EXPECT_FALSE(SalePaper::a4Rounding(plain).shown);
 }
 
@@ -136,8 +131,9 @@ TEST(PurchasePaperRounding, TheTablesAddUpToTheStoredHeader)
         const Buy &buy = c.buy;
         const PurchasePaper::Lines roll = PurchasePaper::rollLines(buy);
         const PurchasePaper::Lines a4 = PurchasePaper::a4Lines(buy);
-        ASSERT_EQ(roll.lines.size(), buy.items.size() - 1);
-        ASSERT_EQ(a4.lines.size(), buy.items.size() - 1);
+        ASSERT_TRUE(buy.rounding);
+        ASSERT_EQ(roll.lines.size(), buy.items.size());
+        ASSERT_EQ(a4.lines.size(), buy.items.size());
         Money::Cents amounts = 0, nets = 0;
         for (qsizetype i = 0; i < roll.lines.size(); ++i) {
             // A return's quantity prints below zero, its price as it was bought.

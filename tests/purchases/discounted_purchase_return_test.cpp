@@ -233,8 +233,7 @@ TEST_P(DiscountedPurchaseReturnTest, TwoReturnsGiveBackTheDiscountedPurchaseToTh
     EXPECT_EQ(DoubleActions::formatCurrency(-rest.total), restShownTotal);
     double juiceBack = first.items[0].qty, waterBack = 0;
     for (const BuyItem &line : rest.items)
-        if (!line.isRounding())
-            (line.item == kJuice ? juiceBack : waterBack) += line.qty;
+        (line.item == kJuice ? juiceBack : waterBack) += line.qty;
     EXPECT_DOUBLE_EQ(juiceBack, 1.5);
     EXPECT_DOUBLE_EQ(waterBack, 3);
 

@@ -93,9 +93,9 @@ TEST(ExactPurchaseFigures, APartialReturnGivesBackNoMoreTaxThanIsLeft)
     ASSERT_TRUE(third);
     EXPECT_EQ(third->total, -1.01);
     EXPECT_EQ(third->tax, 0);
-    ASSERT_EQ(third->items.size(), 2);
+    ASSERT_EQ(third->items.size(), 1);
     EXPECT_EQ(third->items[0].price, 1);
-    EXPECT_TRUE(third->items[1].isRounding());
+    EXPECT_TRUE(third->rounding);
     EXPECT_TRUE(DocumentSupport::linesAddUp(*third));
     const auto rest = returnOf(s, *purchase, {{3, 1}});
     ASSERT_TRUE(rest);
@@ -120,7 +120,7 @@ TEST(ExactPurchaseFigures, TheStockAfterTheReturnOfEverythingIsWhatItWas)
     ASSERT_TRUE(rest);
     ASSERT_GE(rest->items.size(), 1);
     EXPECT_EQ(rest->items[0].qty, 0.37);
-    EXPECT_TRUE(rest->items.size() == 1 || (rest->items.size() == 2 && rest->items[1].isRounding()));
+    EXPECT_EQ(rest->items.size(), 1);
     EXPECT_EQ(s.stock(kWater), before);
     for (const StockMovement &m : s.movements())
         EXPECT_TRUE(Quantity::thousandths(m.quantity)) << QString::number(m.quantity, 'g', 17).toStdString();

@@ -112,9 +112,9 @@ TEST(PurchaseRounding, APartialReturnPastTheTaxLeftIsSettledToIt)
     const auto second = giveBack(s, *purchase, {{1, 1}}, console);
     ASSERT_TRUE(second) << console;
     EXPECT_EQ(second->tax, 0);
-    ASSERT_EQ(second->items.size(), 2);
+    ASSERT_EQ(second->items.size(), 1);
     EXPECT_EQ(second->items[0].tax, 0.006);
-    EXPECT_TRUE(second->items[1].isRounding());
+    EXPECT_TRUE(second->rounding);
     expectSound(s, *purchase);
 }
 

@@ -61,7 +61,7 @@ using RestChecks::sweptPrecise;
 
 std::string boughtLineText(const BuyItem &l)
 {
-    return l.name.toStdString() + (l.isRounding() ? " (rounding)" : "") + " qty " + sweptPrecise(l.qty) + " price "
+    return l.name.toStdString() + (l.kind() == LineKind::Rounding ? " (rounding)" : "") + " qty " + sweptPrecise(l.qty) + " price "
            + sweptPrecise(l.price) + " tax " + sweptPrecise(l.tax);
 }
 
@@ -166,7 +166,9 @@ public:
             ++refusedPurchases;
             return std::nullopt;
         }
-        m_faults.check(std::none_of(bought->items.begin(), bought->items.end(), [](const BuyItem &l) { return l.isRounding(); }),
+        const QList<BuyItem> boughtLines = bought->lines();
+        m_faults.check(std::none_of(boughtLines.begin(), boughtLines.end(),
+                                    [](const BuyItem &l) { return l.kind() == LineKind::Rounding; }),
                        "a purchase with a rounding line", [&] { return purchaseDocumentText(*bought); });
         m_bound = {};
         RestChecks::countDocument(m_bound, bought->items, noRate);
@@ -215,7 +217,7 @@ public:
             return std::nullopt;
         RestChecks::checkRestAsPlanned(m_faults, "purchase " + bought.invoiceNo.toStdString(), plan, *rest,
                                        purchaseDocumentText);
-        if (std::any_of(rest->items.begin(), rest->items.end(), [](const BuyItem &l) { return l.isRounding(); }))
+        if (rest->rounding)
             ++restsWithRounding;
         ++rests;
         return rest;
@@ -292,9 +294,8 @@ private:
             tax += FineAmount::share(f.tax, qty, f.thousandths);
             slack.addLine(0);
         }
-        for (const BuyItem &line : back.items)
-            if (!line.isRounding())
-                slack.addLine(0);
+        for (qsizetype i = 0; i < back.items.size(); ++i)
+            slack.addLine(0);
         const FineAmount::Fine cut = std::min(FineAmount::ofCents(Money::cents(bought.discount)), whole);
         const FineAmount::Fine share = whole > 0 ? FineAmount::share(cut, net, whole) : 0;
         const FineAmount::Fine paidTax = whole > 0 && cut != 0 ? FineAmount::share(tax, whole - cut, whole) : tax;
@@ -339,8 +340,6 @@ private:
         for (const auto &[i, qty] : asked)
             expected[boughtContent(before.boughtLine(i, 1))] += qty;
         for (const BuyItem &line : back->items) {
-            if (line.isRounding())
-                continue;
             taken[boughtContent(line)] += std::llabs(FineAmount::thousandths(line.qty));
             std::string was;
             bool found = false;
@@ -365,16 +364,15 @@ private:
         const bool takesShare = !isRest && Money::cents(bought.discount) != 0;
         if (Money::cents(bought.discount) != 0) {
             FineAmount::Fine net = 0, tax = 0;
-            for (const BuyItem &line : back->items)
-                if (!line.isRounding()) {
-                    const BuyItem::Figures f = line.figures();
-                    net += f.net < 0 ? -f.net : f.net;
-                    tax += f.tax < 0 ? -f.tax : f.tax;
-                }
+            for (const BuyItem &line : back->items) {
+                const BuyItem::Figures f = line.figures();
+                net += f.net < 0 ? -f.net : f.net;
+                tax += f.tax < 0 ? -f.tax : f.tax;
+            }
             for (int share = m_shares + (takesShare ? 1 : 0); share > 0; --share)
                 bound.addDiscountShare(net, tax);
         }
-        const Money::Cents largest = RestChecks::checkRoundingLines(m_faults, name, back->items, 1, bound, purchaseRounding);
+        const Money::Cents largest = RestChecks::checkRoundingLines(m_faults, name, back->lines(), 1, bound, purchaseRounding);
         largestRounding = std::max(largestRounding, largest);
         if (isRest && largest >= largestRestRounding) {
             largestRestRounding = largest;

@@ -92,7 +92,7 @@ TEST(ExactFigures, WhatIsKeptOfALineIsWholeThousandthsAndTheStockComesBack)
         // rounding line.
         ASSERT_GE(rest->items.size(), 1);
         EXPECT_EQ(rest->items[0].qty, -c.rest);
-        EXPECT_TRUE(rest->items.size() == 1 || (rest->items.size() == 2 && rest->items[1].isRounding()));
+        EXPECT_EQ(rest->items.size(), 1);
         EXPECT_EQ(s.stock(kWater), before);
         expectSettledWhole(s, *sale);
     }
@@ -124,7 +124,7 @@ TEST(ExactFigures, TheRestOfALargeSaleAfterCreditNotesAddsUpToItsHeader)
     ASSERT_TRUE(rest);
     ASSERT_GE(rest->items.size(), 1);
     EXPECT_EQ(rest->items[0].qty, -0.001);
-    EXPECT_TRUE(rest->items.size() == 1 || (rest->items.size() == 2 && rest->items[1].isRounding()));
+    EXPECT_EQ(rest->items.size(), 1);
     EXPECT_EQ(s.stock(kWater), before);
     expectSettledWhole(s, *sale);
 }
@@ -153,10 +153,10 @@ TEST(ExactFigures, APartialReturnGivesBackNoMoreTaxThanIsLeft)
     ASSERT_TRUE(third);
     EXPECT_EQ(third->total, -1.01);
     EXPECT_EQ(third->tax, 0);
-    ASSERT_EQ(third->items.size(), 2);
+    ASSERT_EQ(third->items.size(), 1);
     EXPECT_EQ(third->items[0].price, 1);
     EXPECT_EQ(third->items[0].tax, 0.005);
-    EXPECT_TRUE(third->items[1].isRounding());
+    EXPECT_TRUE(third->rounding);
     EXPECT_TRUE(DocumentSupport::linesAddUp(*third));
     const auto rest = returnTheRest(s, *sale);
     ASSERT_TRUE(rest);

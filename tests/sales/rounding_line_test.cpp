@@ -98,8 +98,8 @@ public:
             EXPECT_TRUE(DocumentSupport::linesAddUp(d))
                 << FineAmount::text(DocumentSupport::linesTotal(d)) << " / " << FineAmount::text(DocumentSupport::linesTax(d))
                 << " against " << d.total << " / " << d.tax;
-            for (qsizetype i = 0; i + 1 < d.items.size(); ++i)
-                EXPECT_FALSE(d.items[i].isRounding());
+            for (const SellItem &line : d.items)
+                EXPECT_EQ(line.kind(), LineKind::Item);
             const bool refund = d.type == QLatin1String("Return") || d.type == QLatin1String("CreditNote");
             (refund ? given : charged) += std::llabs(Money::cents(d.total));
             (refund ? givenTax : chargedTax) += std::llabs(Money::cents(d.tax));
@@ -123,7 +123,7 @@ private:
 
 const SellItem *roundingOf(const Sell &d)
 {
-    return !d.items.isEmpty() && d.items.back().isRounding() ? &d.items.back() : nullptr;
+    return d.rounding ? &*d.rounding : nullptr;
 }
 
 } // namespace
@@ -160,7 +160,7 @@ TEST(RoundingLine, TheRestGivesBackTheTaxLeftAndNoMore)
         ASSERT_TRUE(rest) << h.console();
         EXPECT_EQ(rest->total, -24919.56);
         EXPECT_EQ(rest->tax, -2.48);
-        ASSERT_EQ(rest->items.size(), 2);
+        ASSERT_EQ(rest->items.size(), 1);
         EXPECT_EQ(rest->items[0].price, kept.price);
         EXPECT_EQ(rest->items[0].tax, kept.tax);
         EXPECT_EQ(rest->items[0].qty, -kept.qty);
@@ -276,7 +276,7 @@ TEST(RoundingLine, TheFourCallsKeepEveryLineTaxAndTheHalfCentGoesOnItsLine)
     ASSERT_TRUE(rest) << h.console();
     EXPECT_EQ(rest->total, -9.77);
     EXPECT_EQ(rest->tax, -1.27);
-    ASSERT_EQ(rest->items.size(), 3);
+    ASSERT_EQ(rest->items.size(), 2);
     EXPECT_EQ(FineAmount::text(rest->items[0].figures().tax), "-0.375000000");
     EXPECT_EQ(FineAmount::text(rest->items[1].figures().tax), "-0.900000000");
     ASSERT_TRUE(roundingOf(*rest));
@@ -364,7 +364,7 @@ TEST(RoundingLine, AReturnAfterTheRoundingsTookWhatWasLeftIsSettledNotRefused)
     const auto more = h.back({noteOn(sale->items[0], 0.001, 5.04, 0)});
     ASSERT_TRUE(more) << h.console();
     EXPECT_EQ(more->total, 0);
-    ASSERT_EQ(more->items.size(), 2);
+    ASSERT_EQ(more->items.size(), 1);
     EXPECT_EQ(more->items[0].price, 5.04);
     ASSERT_TRUE(roundingOf(*more));
     EXPECT_NEAR(roundingOf(*more)->price * roundingOf(*more)->qty, 0.00504, 1e-9);

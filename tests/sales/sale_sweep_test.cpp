@@ -68,7 +68,7 @@ using RestChecks::sweptPrecise;
 
 std::string soldLineText(const SellItem &l)
 {
-    return l.name.toStdString() + (l.isRounding() ? " (rounding)" : "") + " qty " + sweptPrecise(l.qty) + " price "
+    return l.name.toStdString() + (l.kind() == LineKind::Rounding ? " (rounding)" : "") + " qty " + sweptPrecise(l.qty) + " price "
            + sweptPrecise(l.price) + " tax " + sweptPrecise(l.tax) + " discount " + sweptPrecise(l.discount);
 }
 
@@ -176,7 +176,9 @@ public:
             ++refusedSales;
             return std::nullopt;
         }
-        m_faults.check(std::none_of(sold->items.begin(), sold->items.end(), [](const SellItem &l) { return l.isRounding(); }),
+        const QList<SellItem> soldLines = sold->lines();
+        m_faults.check(std::none_of(soldLines.begin(), soldLines.end(),
+                                    [](const SellItem &l) { return l.kind() == LineKind::Rounding; }),
                        "a sale with a rounding line", [&] { return saleDocumentText(*sold); });
         m_bound = {};
         RestChecks::countDocument(m_bound, sold->items, rateOf);
@@ -237,8 +239,6 @@ public:
                                  + noted->invoiceNo.toStdString();
         qsizetype own = 0;
         for (const SellItem &line : noted->items) {
-            if (line.isRounding())
-                continue;
             ++own;
             const auto given = std::find_if(lines.begin(), lines.end(), [&](const SellItem &l) { return l.name == line.name; });
             m_faults.check(given != lines.end() && given->item == line.item && given->unit == line.unit
@@ -295,8 +295,7 @@ public:
         if (!rest)
             return std::nullopt;
         RestChecks::checkRestAsPlanned(m_faults, "sale " + sold.invoiceNo.toStdString(), plan, *rest, saleDocumentText);
-        const auto rounding = std::find_if(rest->items.begin(), rest->items.end(), [](const SellItem &l) { return l.isRounding(); });
-        if (rounding != rest->items.end())
+        if (rest->rounding)
             ++restsWithRounding;
         ++rests;
         return rest;
@@ -385,8 +384,6 @@ private:
     {
         RestChecks::countDocument(m_bound, noted.items, rateOf);
         for (const SellItem &line : noted.items) {
-            if (line.isRounding())
-                continue;
             qint64 productKept = 0;
             for (qsizetype j = 0; j < sold.items.size(); ++j)
                 if (sold.items[j].name == line.name)
@@ -426,8 +423,7 @@ private:
             }
         }
         for (const SellItem &line : back.items)
-            if (!line.isRounding())
-                slack.addLine(line.rateSteps());
+            slack.addLine(line.rateSteps());
         // What the sale and its debit notes charged less what the documents before this one
         // gave back, by their stored headers.
         RestChecks::PaidShares::Figures left{Money::cents(sold.total), Money::cents(sold.tax)};
@@ -472,8 +468,6 @@ private:
         for (const auto &[i, qty] : asked)
             expected[soldContent(before.adjustedLine(i, 1))] += qty;
         for (const SellItem &line : back->items) {
-            if (line.isRounding())
-                continue;
             const bool moves = PriceNote::isMoveLine(line);
             if (!moves)
                 taken[soldContent(line)] += FineAmount::thousandths(-line.qty);
@@ -517,7 +511,7 @@ private:
         const std::string name = "sale " + sold.invoiceNo.toStdString() + " " + document.type.toStdString() + " "
                                  + document.invoiceNo.toStdString();
         const Money::Cents largest = RestChecks::checkRoundingLines(
-            m_faults, name, document.items, qty, RestChecks::withDocument(m_bound, document.items, rateOf), saleRounding);
+            m_faults, name, document.lines(), qty, RestChecks::withDocument(m_bound, document.items, rateOf), saleRounding);
         largestRounding = std::max(largestRounding, largest);
         return largest;
     }

@@ -59,11 +59,9 @@ public:
             const bool isReturn = d->type == QLatin1String("Return");
             m_counts.push_back(!isReturn);
             const double sign = isReturn && negateReturns ? -1.0 : 1.0;
+            // The document's items (its rounding line is none); a returned line of notes'
+            // moves brings no unit back (its sold line does).
             for (const auto &line : d->items) {
-                // A document's rounding line is no item's (isMatchingItem), and a returned
-                // line of notes' moves brings no unit back (its sold line does).
-                if (line.isRounding())
-                    continue;
                 if constexpr (std::is_same_v<std::decay_t<decltype(line)>, SellItem>)
                     if (PriceNote::isMoveLine(line))
                         continue;

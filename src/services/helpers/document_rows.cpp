@@ -89,16 +89,22 @@ QHash<QString, int> DocumentRows<Document, Line>::lineCounts(const QStringList &
     const auto &table = tableOf<Document, Line>();
     QHash<QString, int> counts;
     DocumentSupport::forEachIdChunk(ids, [&](const std::string &marks, const Json &args) {
-        // A rounding line is no line of goods or services.
+        const Filter items = itemLines();
         auto st = m_db.prepare(std::string("SELECT invoiceId, COUNT(*) FROM ") + table.lines + " WHERE invoiceId IN ("
-                               + marks + ") AND item IS NOT ? GROUP BY invoiceId");
+                               + marks + ") AND " + items.clause + " GROUP BY invoiceId");
         Json bound = args;
-        bound.push_back(ss(RoundingLine::kItemId));
+        for (const Json &arg : items.args)
+            bound.push_back(arg);
         st.bindAll(bound);
         while (st.step())
             counts.insert(st.text(0), int(st.integer(1)));
     });
     return counts;
+}
+
+template <typename Document, typename Line> Filter DocumentRows<Document, Line>::itemLines()
+{
+    return Filter("item IS NOT ?", Json::array({ss(RoundingLine::kItemId)}));
 }
 
 template <typename Document, typename Line>
@@ -128,7 +134,7 @@ void DocumentRows<Document, Line>::attachLines(std::vector<Document> &documents)
             if (it == byId.cend())
                 continue;
             if (std::optional<Line> line = RowReaders::readOrSkip(st, table.lineNoun, table.readLine))
-                documents[*it].items.append(std::move(*line));
+                documents[*it].addLine(std::move(*line));
         }
     });
 }

@@ -30,10 +30,13 @@ public:
     std::vector<Document> against(const QString &originalId) const;
     // The number of documents the filter selects.
     int count(const Filter &filter = {}) const;
-    // The number of stored lines of each document named but its rounding line (none for a
-    // document without): the reports count the items of a document, and a rounding line
-    // is money only (RoundingLine).
+    // The number of item lines of each document named (itemLines: its rounding line is
+    // money only, no item; none for a document without lines).
     QHash<QString, int> lineCounts(const QStringList &ids) const;
+
+    // The lines of a lines table that are items (LineKind::Item), never a document's
+    // rounding line: what a reader of the lines tables that counts or sums items selects.
+    static Filter itemLines();
 
 private:
     // Every listed document takes its lines, read at once for all of them.

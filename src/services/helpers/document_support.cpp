@@ -72,12 +72,12 @@ QString amountLimitText()
 
 FineAmount::Fine linesTotal(const Sell &document)
 {
-    return SellItemList::sums(document.items).value;
+    return SellItemList::sums(document.lines()).value;
 }
 
 FineAmount::Fine linesTax(const Sell &document)
 {
-    return SellItemList::sums(document.items).tax;
+    return SellItemList::sums(document.lines()).tax;
 }
 
 namespace {
@@ -87,7 +87,7 @@ namespace {
 // signed as the document's.
 BuyItemList::Exact boughtHeader(const Buy &document)
 {
-    QList<BuyItem> lines = document.items;
+    QList<BuyItem> lines = document.lines();
     for (BuyItem &line : lines)
         line.qty = std::abs(line.qty);
     BuyItemList::Exact out = BuyItemList::exactHeader(lines, FineAmount::of(std::abs(document.discount)));
@@ -113,12 +113,12 @@ FineAmount::Fine linesTax(const Buy &document)
 
 FineAmount::Fine linesDiscount(const Sell &document)
 {
-    return SellItemList::sums(document.items).discountWithTax;
+    return SellItemList::sums(document.lines()).discountWithTax;
 }
 
 bool linesAddUp(const Sell &document)
 {
-    const SellItemList::Header lines = SellItemList::header(document.items);
+    const SellItemList::Header lines = SellItemList::header(document.lines());
     return lines.total == Money::cents(document.total) && lines.tax == Money::cents(document.tax)
            && lines.discount == Money::cents(document.discount);
 }
@@ -153,15 +153,15 @@ bool within(FineAmount::Fine lines, double header, FineAmount::Fine slack)
 
 bool linesWithinHalfCent(const Sell &document)
 {
-    const SellItemList::Sums lines = SellItemList::sums(document.items);
-    const FineAmount::Fine slack = earlierSlack(document.items);
+    const SellItemList::Sums lines = SellItemList::sums(document.lines());
+    const FineAmount::Fine slack = earlierSlack(document.lines());
     return within(lines.value, document.total, slack) && within(lines.tax, document.tax, slack);
 }
 
 bool linesWithinHalfCent(const Buy &document)
 {
     const BuyItemList::Exact lines = boughtHeader(document);
-    const FineAmount::Fine slack = earlierSlack(document.items);
+    const FineAmount::Fine slack = earlierSlack(document.lines());
     return within(lines.total, document.total, slack) && within(lines.tax, document.tax, slack);
 }
 

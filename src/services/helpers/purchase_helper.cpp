@@ -100,8 +100,10 @@ QStringList PurchaseHelper::validatePurchase(const Buy &purchase) const
     case DocumentSupport::PaymentFit::Fits:
         break;
     }
-    for (const BuyItem &line : purchase.items) {
-        if (line.isRounding())
+    // A purchase is of items: a rounding line, made by hand among them or kept apart, is
+    // refused here, where the lines are written.
+    for (const BuyItem &line : purchase.lines()) {
+        if (line.kind() == LineKind::Rounding)
             out << S::t("Rounding cannot be bought: it only carries the rounding of a document",
                         "لا يُشترى التقريب: إنه يحمل تقريب المستند فقط");
         if (!(line.qty > 0))
@@ -199,9 +201,6 @@ void PurchaseHelper::writeLines(const QList<BuyItem> &lines, const QString &docu
                           lastModified ? "expiryDate" : "lastModified");
             }
         }
-        // The rounding line moves money only.
-        if (line.isRounding())
-            continue;
         const double base = FineAmount::toDouble(Quantity::base(line.qty, stock[size_t(i)].factor));
         // A line of an item without a row changes no row, and its movement is refused.
         m_items.addToStock(line.item, incoming ? base : -base);

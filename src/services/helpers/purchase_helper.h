@@ -110,11 +110,15 @@ public:
     struct ReturnPlan
     {
         QList<BuyItem> lines;
+        // What the lines do not come to of what it gives back, where they miss it.
+        std::optional<BuyItem> rounding;
         ReturnAmounts amounts;
         // It takes every unit left: it gives back exactly what is left.
         bool everything = false;
         // What it gives back in cents and what its rounding line carries.
         DocumentRemains::Settlement settlement;
+        // Every line the return stores: its lines, then its rounding line.
+        QList<BuyItem> stored() const { return DocumentLines::all(lines, rounding); }
     };
     static ReturnPlan planReturn(const PurchaseRemains &remains, const QList<BuyItem> &lines, bool wholePurchase);
     static double calculateSubtotal(const QList<BuyItem> &lines); // qty x price

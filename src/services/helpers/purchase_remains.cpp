@@ -23,7 +23,7 @@ bool sameBoughtNames(const BuyItem &a, const BuyItem &b)
 DocumentRemains::Exact PurchaseRemains::exactOf(const Buy &document)
 {
     // A return's lines are stored above zero and its figures below.
-    QList<BuyItem> lines = document.items;
+    QList<BuyItem> lines = document.lines();
     for (BuyItem &line : lines)
         line.qty = std::abs(line.qty);
     const BuyItemList::Exact e = BuyItemList::exactHeader(lines, FineAmount::of(std::abs(document.discount)));
@@ -65,9 +65,8 @@ PurchaseRemains::PurchaseRemains(const Buy &purchase, const std::vector<Buy> &ea
         } catch (const FineAmount::OutOfRange &) {
             // Lines no document takes: what is left is refused for them.
         }
+        // Its rounding line is money only, held with its figures above: no unit.
         for (const BuyItem &line : document->items) {
-            if (line.isRounding())
-                continue;
             historyBound().addLine(0);
             giveBack(matching(line, false), line.qty);
         }
@@ -110,7 +109,8 @@ BuyItem PurchaseRemains::boughtLine(qsizetype line, double qty) const
     return copy;
 }
 
-DocumentRemains::Settlement PurchaseRemains::settle(QList<BuyItem> &lines, bool everything) const
+DocumentRemains::Settlement PurchaseRemains::settle(const QList<BuyItem> &lines, std::optional<BuyItem> &rounding,
+                                                    bool everything) const
 {
     // The lines' own figures, exactly: their net amount and their tax before the discount.
     FineAmount::Fine net = 0, tax = 0;
@@ -151,7 +151,8 @@ DocumentRemains::Settlement PurchaseRemains::settle(QList<BuyItem> &lines, bool 
             named.addDiscountShare(net, tax);
     const Refund refund = everything ? settled(own.cents(), true, true) : settled(paid.cents(), false, false);
     const Settlement out = settlement(own, Refund{refund.value, refund.tax, discount}, named);
+    rounding.reset();
     if (!out.rounding.isZero())
-        lines.append(RoundingLine::purchaseLine(out.rounding));
+        rounding = RoundingLine::purchaseLine(out.rounding);
     return out;
 }

@@ -42,7 +42,7 @@ public:
     // they were bought at, with their share of the discount to the cent
     // (BuyItemList::exactHeader): where they do not come to what is given back, a rounding
     // line appended to them carries the difference (outside the discount's share).
-    Settlement settle(QList<BuyItem> &lines, bool everything) const;
+    Settlement settle(const QList<BuyItem> &lines, std::optional<BuyItem> &rounding, bool everything) const;
 
 private:
     // A document's figures as its lines and its discount make them, exactly, positive.

@@ -15,6 +15,8 @@
 #include "services/helpers/purchase_remains.h"
 #include "services/helpers/row_stamp.h"
 #include "services/listeners/database_listener.h"
+#include "services/row_writers.h"
+#include "utils/bson_id.h"
 #include "utils/date_time.h"
 #include "utils/log_categories.h"
 #include "utils/money.h"
@@ -90,7 +92,7 @@ PurchaseHelper::ReturnPlan PurchaseHelper::planReturn(const PurchaseRemains &rem
     }
     if (plan.lines.isEmpty())
         return plan;
-    plan.settlement = remains.settle(plan.lines, plan.everything);
+    plan.settlement = remains.settle(plan.lines, plan.rounding, plan.everything);
     const DocumentRemains::Refund &refund = plan.settlement.refund;
     plan.amounts = {double(refund.value) / 100.0, double(refund.tax) / 100.0, double(refund.discount) / 100.0};
     return plan;
@@ -114,7 +116,7 @@ QStringList PurchaseHelper::returnRefusals(const PurchaseRemains &remains, const
     std::vector<double> amounts = {original.total, original.tax, original.discount, amount};
     for (const BuyItem &line : lines)
         amounts.push_back(line.qty);
-    for (const BuyItem &line : plan.lines)
+    for (const BuyItem &line : plan.stored())
         amounts.push_back(line.qty * (line.price + line.tax));
     if (const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(amounts));
         !refusal.isEmpty())
@@ -165,11 +167,9 @@ QStringList PurchaseHelper::returnRefusals(const PurchaseRemains &remains, const
     // leave: its lines are the bought units at what they were paid, so beyond that the
     // stored documents do not add up, and it is refused and logged.
     else if (!plan.lines.isEmpty()) {
-        QList<BuyItem> own = plan.lines;
-        own.removeIf([](const BuyItem &line) { return line.isRounding(); });
         if (!plan.everything
             && DocumentRefusals::comesToNothing(
-                BuyItemList::exactHeader(own, FineAmount::of(plan.amounts.discount)).total))
+                BuyItemList::exactHeader(plan.lines, FineAmount::of(plan.amounts.discount)).total))
             out << DocumentRefusals::comesToNothingText(DocumentRefusals::Document::PurchaseReturn);
         if (!s.withinBound()) {
             qCWarning(lcPurchases).noquote()
@@ -291,6 +291,12 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
 
             writeLines(plan.lines, returnId, false, QStringLiteral("Purchase Return ") + document.invoiceNo, notes,
                        userId, now);
+            // The rounding line after them, money only: it moves no stock.
+            if (plan.rounding) {
+                BuyItem rounding = *plan.rounding;
+                rounding.id = BsonId::generate();
+                RowWriters::insertPurchaseLine(m_db, rounding, returnId);
+            }
 
             stored = findPurchase(returnId);
             if (!stored)

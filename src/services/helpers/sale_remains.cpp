@@ -102,16 +102,19 @@ SaleRemains::SaleRemains(const Sell &sale, const std::vector<Sell> &earlier) : m
             countCharge(document.total, document.tax, 0);
         else
             continue;
-        for (const SellItem &line : document.items) {
+        const auto holdFigures = [&](const SellItem &line) {
             // A note moves no discount of the sale.
             Exact figures = heldOf(line);
             if (!isReturn)
                 figures.discount = 0;
             hold(figures, debit ? 1 : -1);
-            // A rounding line moves money only: no unit and no price of the sale; its
-            // figures are the differences as they stand.
-            if (line.isRounding())
-                continue;
+        };
+        // A rounding line moves money only: no unit and no price of the sale; its figures
+        // are the differences as they stand.
+        if (document.rounding)
+            holdFigures(*document.rounding);
+        for (const SellItem &line : document.items) {
+            holdFigures(line);
             historyBound().addLine(line.rateSteps());
             if (!isReturn) {
                 applyNote(line, credit ? -1 : 1);
@@ -251,16 +254,17 @@ DocumentRemains::Exact SaleRemains::heldOf(const SellItem &line)
     return Exact{sign * f.value(), sign * f.tax, sign * f.discount};
 }
 
-DocumentRemains::Settlement SaleRemains::settle(QList<SellItem> &lines, bool ends, bool everyUnit,
-                                                bool ownDiscount) const
+DocumentRemains::Settlement SaleRemains::settle(const QList<SellItem> &lines, std::optional<SellItem> &rounding,
+                                                bool ends, bool everyUnit, bool ownDiscount) const
 {
     const Exact mine = own(lines);
     RoundingLine::Bound named;
     for (const SellItem &line : lines)
         named.addLine(line.rateSteps());
     const Settlement out = settlement(mine, settled(mine.cents(), ends, everyUnit, ownDiscount), named);
+    rounding.reset();
     if (!out.rounding.isZero())
-        lines.append(RoundingLine::saleLine(out.rounding));
+        rounding = RoundingLine::saleLine(out.rounding);
     return out;
 }
 

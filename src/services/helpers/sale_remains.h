@@ -123,7 +123,8 @@ public:
     // gives back (DocumentRemains::settled) and, where they do not come to it, the
     // rounding line appended to them that carries the difference. The lines keep their
     // figures.
-    Settlement settle(QList<SellItem> &lines, bool ends, bool everyUnit, bool ownDiscount) const;
+    Settlement settle(const QList<SellItem> &lines, std::optional<SellItem> &rounding, bool ends, bool everyUnit,
+                      bool ownDiscount) const;
     // A stored line's figures, positive whatever its quantity's sign.
     static Exact heldOf(const SellItem &line);
 

@@ -57,15 +57,18 @@ qint64 wholeDaysSince(const QDateTime &date)
     return date.msecsTo(DateTimes::now()) / kMsPerDay;
 }
 
-// Why the amounts of the lines cannot be taken, or empty: a value that is not a finite
-// number, or one above AmountLimit (each amount, each line's total and the sums).
-QString lineAmountsRefusal(const QList<SellItem> &lines, std::initializer_list<double> more = {})
+// Why the amounts of the lines (and the rounding line with them) cannot be taken, or
+// empty: a value that is not a finite number, or one above AmountLimit (each amount, each
+// line's total and the sums; the discount the lines' own).
+QString lineAmountsRefusal(const QList<SellItem> &lines, const std::optional<SellItem> &rounding = std::nullopt,
+                           std::initializer_list<double> more = {})
 {
     std::vector<double> values(more);
-    for (const SellItem &line : lines)
+    const QList<SellItem> all = DocumentLines::all(lines, rounding);
+    for (const SellItem &line : all)
         values.insert(values.end(), {line.qty, line.price, line.tax, line.discount, line.qty * line.price,
                                      line.totalPrice()});
-    values.insert(values.end(), {SellItemList::totalInvoice(lines), SellItemList::totalTax(lines),
+    values.insert(values.end(), {SellItemList::totalInvoice(all), SellItemList::totalTax(all),
                                  SalesHelper::calculateTotalDiscount(lines)});
     return DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(values));
 }
@@ -80,7 +83,7 @@ QStringList refundRefusals(const SaleRemains &remains, const SalesHelper::Return
                            DocumentRefusals::Document document)
 {
     QStringList out;
-    if (!plan.ends && DocumentRefusals::comesToNothing(SaleRemains::fineValue(plan.lines)))
+    if (!plan.ends && DocumentRefusals::comesToNothing(SaleRemains::fineValue(plan.stored())))
         out << DocumentRefusals::comesToNothingText(document);
     const DocumentRemains::Settlement &s = plan.settlement;
     // Nothing may be left to give back once earlier roundings took it: the return is then
@@ -140,11 +143,9 @@ double SalesHelper::calculateTotalTax(const QList<SellItem> &lines)
 
 double SalesHelper::calculateTotalDiscount(const QList<SellItem> &lines)
 {
-    // The lines' own: a rounding line's discount is a difference with its tax.
     double sum = 0;
     for (const SellItem &line : lines)
-        if (!line.isRounding())
-            sum += line.discount * line.qty;
+        sum += line.discount * line.qty;
     return sum;
 }
 
@@ -181,7 +182,7 @@ SalesHelper::ReturnPlan SalesHelper::planReturn(const SaleRemains &remains, cons
     // keep the figures the sale and its notes gave them: what they do not come to goes on
     // its rounding line.
     plan.ends = plan.everything;
-    plan.settlement = remains.settle(plan.lines, plan.ends, plan.everything, false);
+    plan.settlement = remains.settle(plan.lines, plan.rounding, plan.ends, plan.everything, false);
     plan.amount = amountOf(plan.settlement.refund.value);
     plan.tax = amountOf(plan.settlement.refund.tax);
     // With its tax, as the sale stores its discount.
@@ -197,7 +198,7 @@ SalesHelper::ReturnPlan SalesHelper::planNote(const SaleRemains &remains, const 
         // A credit that leaves the customer nothing refunds what is left; any other
         // refunds its lines, never more than is left. Its rounding line carries the rest.
         plan.ends = remains.leavesNothing(lines);
-        plan.settlement = remains.settle(plan.lines, plan.ends, false, true);
+        plan.settlement = remains.settle(plan.lines, plan.rounding, plan.ends, false, true);
     } else {
         // A debit note charges its lines, to the cent.
         plan.settlement.refund = SaleRemains::own(lines).cents();
@@ -232,7 +233,7 @@ QStringList SalesHelper::returnRefusals(const SaleRemains &remains, const Return
         asked.append(quantity);
     }
     for (const QString &refusal :
-         {lineAmountsRefusal(asked), lineAmountsRefusal(plan.lines, {original.total, plan.amount})})
+         {lineAmountsRefusal(asked), lineAmountsRefusal(plan.lines, plan.rounding, {original.total, plan.amount})})
         if (!refusal.isEmpty())
             return {refusal};
 
@@ -283,7 +284,7 @@ QStringList SalesHelper::returnRefusals(const SaleRemains &remains, const Return
 QStringList SalesHelper::validatePriceNote(bool credit, const Sell &original, const QList<SellItem> &lines,
                                            const std::vector<Sell> &earlier) const
 {
-    if (const QString refusal = lineAmountsRefusal(lines, {original.total}); !refusal.isEmpty())
+    if (const QString refusal = lineAmountsRefusal(lines, std::nullopt, {original.total}); !refusal.isEmpty())
         return {refusal};
     const SaleRemains remains(original, earlier);
     return noteRefusals(credit, remains, planNote(remains, lines, credit), lines, earlier);
@@ -482,7 +483,7 @@ SalesHelper::Prepared SalesHelper::prepareAdjustment(Adjustment kind, bool whole
         return out;
     }
     const bool credit = kind == Adjustment::CreditNote;
-    if (const QString refusal = lineAmountsRefusal(lines, {out.original->total}); !refusal.isEmpty()) {
+    if (const QString refusal = lineAmountsRefusal(lines, std::nullopt, {out.original->total}); !refusal.isEmpty()) {
         out.refusals << refusal;
         return out;
     }
@@ -605,8 +606,7 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, const Prepared
     const bool movesStock = kind == Adjustment::Return;
     const std::vector<LineStock> stock = movesStock ? stockOfLines(plan.lines) : std::vector<LineStock>();
     const QString reference = QStringLiteral("Return ") + document.invoiceNo;
-    for (qsizetype i = 0; i < plan.lines.size(); ++i) {
-        const SellItem &line = plan.lines[i];
+    const auto insertLine = [&](const SellItem &line) {
         Json row = line.toMap(*document.id);
         // A line of notes' moves keeps its mark before the reason.
         row["extras"] = ss(!PriceNote::isMoveLine(line) ? reason
@@ -615,7 +615,11 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, const Prepared
         if (movesStock)
             row["qty"] = -line.qty;
         m_db.insert("sales_items", row);
-        if (!movesStock || line.isRounding() || !stock[size_t(i)].hasItem)
+    };
+    for (qsizetype i = 0; i < plan.lines.size(); ++i) {
+        const SellItem &line = plan.lines[i];
+        insertLine(line);
+        if (!movesStock || !stock[size_t(i)].hasItem)
             continue;
         const double factor = stock[size_t(i)].factor;
         const double base = FineAmount::toDouble(Quantity::base(line.qty, factor));
@@ -632,6 +636,9 @@ std::optional<Sell> SalesHelper::writeAdjustment(Adjustment kind, const Prepared
         movement.createdAt = now;
         m_movements.createStockMovement(movement);
     }
+    // The rounding line after them, money only: it moves no stock.
+    if (plan.rounding)
+        insertLine(*plan.rounding);
 
     switch (kind) {
     case Adjustment::Return:

@@ -100,9 +100,9 @@ std::vector<SalesHelper::LineStock> SalesHelper::stockOfLines(const QList<SellIt
     for (const SellItem &line : lines) {
         LineStock s;
         const auto it = items.constFind(line.item);
-        // The rounding line moves no stock, as a line of an item without a row, and neither
-        // does a returned line of notes' moves (its sold line's units do).
-        if (it != items.cend() && !line.isRounding() && !PriceNote::isMoveLine(line)) {
+        // A line of an item without a row moves no stock, and neither does a returned line
+        // of notes' moves (its sold line's units do).
+        if (it != items.cend() && !PriceNote::isMoveLine(line)) {
             s.hasItem = true;
             s.stock = it->qty;
             s.factor = line.unit == it->unit ? 1.0 : factors.value(line.unit, 1.0);
@@ -222,9 +222,11 @@ QList<MessageData> SalesHelper::validateSale(const Sell &sale) const
             out.append(*refusal);
     }
 
-    for (const SellItem &line : sale.items) {
+    // A sale is of items: a rounding line, made by hand among them or kept apart, is refused
+    // here, where the lines are written.
+    for (const SellItem &line : sale.lines()) {
         const QString name = line.displayName();
-        if (line.isRounding())
+        if (line.kind() == LineKind::Rounding)
             out.append({title, text("Rounding cannot be sold: it only carries the rounding of a document",
                                     "لا يُباع التقريب: إنه يحمل تقريب المستند فقط", "Rounding cannot be sold")});
         if (!(line.qty > 0))

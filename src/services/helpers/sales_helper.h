@@ -124,6 +124,8 @@ public:
     struct ReturnPlan
     {
         QList<SellItem> lines;
+        // What the lines do not come to of what it gives back, where they miss it.
+        std::optional<SellItem> rounding;
         double amount = 0;
         double tax = 0;
         // With its tax, as a sale stores its discount (the lines' discounts are without).
@@ -134,6 +136,8 @@ public:
         bool ends = false;
         // What it gives back in cents and what its rounding line carries.
         DocumentRemains::Settlement settlement;
+        // Every line the document stores: its lines, then its rounding line.
+        QList<SellItem> stored() const { return DocumentLines::all(lines, rounding); }
     };
     static ReturnPlan planReturn(const SaleRemains &remains, const QList<SellItem> &lines, bool wholeSale);
     // A credit note's (`credit`) or a debit note's lines as given, with a credit note's

@@ -54,27 +54,30 @@ Writes itemWrites(const Json &element)
 
 Writes saleWrites(const Json &element)
 {
-    const Sell sale = Sell::fromServer(element);
+    // The lines as the server lists them, every one in its order.
+    QList<SellItem> lines;
+    const Sell sale = Sell::fromServer(element, &lines);
     Writes w;
     w.push_back(Write::upsert("sales", sale.toMap()));
     const Json id = idOf(w.front().row);
     const QString documentId = qs(id.get<std::string>());
     w.push_back(Write::removeBy("sales_items", "invoiceId", id));
-    for (const SellItem &line : sale.items)
+    for (const SellItem &line : lines)
         w.push_back(Write::upsert("sales_items", line.toMap(documentId)));
     return w;
 }
 
 Writes purchaseWrites(const Json &element)
 {
-    const Buy purchase = Buy::fromServer(element);
+    QList<BuyItem> lines;
+    const Buy purchase = Buy::fromServer(element, &lines);
     Writes w;
     w.push_back(Write::upsert("purchases", purchase.toMap()));
     const Json id = idOf(w.front().row);
     const QString documentId = qs(id.get<std::string>());
     // Purchase lines carry no id on the server: a second download replaces them.
     w.push_back(Write::removeBy("purchases_items", "invoiceId", id));
-    for (const BuyItem &line : purchase.items)
+    for (const BuyItem &line : lines)
         w.push_back(Write::upsert("purchases_items", line.toMap(documentId)));
     return w;
 }
