@@ -368,14 +368,13 @@ void Shop::returnPurchase()
         refused(what, QStringLiteral("nothing to give back"));
         return;
     }
-    QStringList reasons;
     QString said;
-    const std::optional<Buy> back = attempt(said, [&] {
+    const SavedDocument<Buy> back = attempt(said, [&] {
         return m_svc.purchaseHelper().processReturn(whole, purchaseId, PurchaseReturnDialog::kReason, lines,
-                                                    m_user.id.value_or(QString()), m_user.name, &reasons);
+                                                    m_user.id.value_or(QString()), m_user.name);
     });
     if (!back) {
-        refused(what, reasons.isEmpty() ? said : reasons.join(QLatin1Char('\n')));
+        refused(what, back.refusal() ? back.refusal()->text() : said);
         return;
     }
     stored(QStringLiteral("purchase return"), QStringLiteral("purchase return %1 of purchase %2: %3 lines, total %4")

@@ -122,7 +122,7 @@ void DatabaseService::initializeHelpers()
     m_categoryHelper = std::make_unique<CategoryHelper>(db, l, atomic);
     m_stockAlertHelper = std::make_unique<StockAlertHelper>(db, *m_alerts);
     m_posPrinterHelper = std::make_unique<PosPrinterHelper>(db, *m_state);
-    m_userHelper = std::make_unique<UserHelper>(db, l, *m_state, *m_alerts, atomic);
+    m_userHelper = std::make_unique<UserHelper>(db, l, *m_state, atomic);
     m_sessionHelper = std::make_unique<SessionHelper>(db, l, *m_userHelper);
     m_stockMovementHelper = std::make_unique<StockMovementHelper>(db, l);
     m_itemHelper = std::make_unique<ItemHelper>(db, l, *m_state, *m_stockMovementHelper);

@@ -1,5 +1,6 @@
 #include "services/enhanced_sales_extension.h"
 
+#include "l10n/s.h"
 #include "models/unit.h"
 #include "services/database_service.h"
 #include "services/helpers/financial_period_helper.h"
@@ -60,7 +61,7 @@ bool EnhancedSalesExtension::initDeviceData(DatabaseService &service)
 
 // --- Returns and notes ------------------------------------------------------------------------
 
-std::optional<Sell> EnhancedSalesExtension::processReturn(DatabaseService &service, bool wholeSale,
+SavedDocument<Sell> EnhancedSalesExtension::processReturn(DatabaseService &service, bool wholeSale,
                                                           const QString &saleId, const QString &reason,
                                                           const QList<SellItem> &lines, const QString &userId,
                                                           const QString &userName)
@@ -68,7 +69,7 @@ std::optional<Sell> EnhancedSalesExtension::processReturn(DatabaseService &servi
     return service.salesHelper().processReturn(wholeSale, saleId, reason, lines, userId, userName);
 }
 
-std::optional<Sell> EnhancedSalesExtension::createCreditNote(DatabaseService &service, const QList<SellItem> &lines,
+SavedDocument<Sell> EnhancedSalesExtension::createCreditNote(DatabaseService &service, const QList<SellItem> &lines,
                                                              const QString &saleId, const QString &reason,
                                                              const QString &userId, const QString &userName)
 {
@@ -76,12 +77,13 @@ std::optional<Sell> EnhancedSalesExtension::createCreditNote(DatabaseService &se
     if (const std::optional<Sell> original = helper.findSale(saleId)) {
         const SaleRemains remains(*original, service.rows().sales().against(saleId));
         if (!remains.creditFits(calculateTotalWithTax(lines)))
-            throw CreditAmountError("Credit amount cannot exceed original sale total");
+            return DocumentRefusal{{S::t("Credit amount cannot exceed original sale total",
+                                         "لا يمكن أن يتجاوز مبلغ الإشعار الدائن إجمالي البيع الأصلي")}};
     }
     return helper.createCreditNote(lines, saleId, reason, userId, userName);
 }
 
-std::optional<Sell> EnhancedSalesExtension::createDebitNote(DatabaseService &service, const QList<SellItem> &lines,
+SavedDocument<Sell> EnhancedSalesExtension::createDebitNote(DatabaseService &service, const QList<SellItem> &lines,
                                                             const QString &saleId, const QString &reason,
                                                             const QString &userId, const QString &userName)
 {

@@ -4,22 +4,14 @@
 #include "models/sell.h"
 #include "models/sell_item.h"
 #include "models/user.h"
+#include "services/helpers/record_refusal.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 class DatabaseService;
-
-// What the credit-note entry point throws when the note alone is worth more than
-// the sale it adjusts; nothing is written.
-class CreditAmountError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The starting data of a new installation whose download brought no accounts:
 // the chart of accounts, the administrator, the default unit, the first
@@ -30,18 +22,18 @@ class EnhancedSalesExtension
 {
 public:
     // --- Returns and notes ----------------------------------------------------------
-    // The stored return read back with its lines, or none when it was refused or
-    // failed (the reason went to the console).
-    static std::optional<Sell> processReturn(DatabaseService &service, bool wholeSale, const QString &saleId,
+    // The stored document read back with its lines, or the reasons the sales helper
+    // refused it for inside its transaction (SalesHelper::processReturn).
+    static SavedDocument<Sell> processReturn(DatabaseService &service, bool wholeSale, const QString &saleId,
                                              const QString &reason, const QList<SellItem> &lines,
                                              const QString &userId, const QString &userName);
-    // Throws CreditAmountError ("Credit amount cannot exceed original sale total")
-    // when the sale exists and the lines together are worth more than its total with
-    // its debit notes; otherwise the stored credit note, or none.
-    static std::optional<Sell> createCreditNote(DatabaseService &service, const QList<SellItem> &lines,
+    // Refuses ("Credit amount cannot exceed original sale total") when the sale exists
+    // and the lines together are worth more than its total with its debit notes;
+    // otherwise the stored credit note, or why the sales helper refused it.
+    static SavedDocument<Sell> createCreditNote(DatabaseService &service, const QList<SellItem> &lines,
                                                 const QString &saleId, const QString &reason,
                                                 const QString &userId, const QString &userName);
-    static std::optional<Sell> createDebitNote(DatabaseService &service, const QList<SellItem> &lines,
+    static SavedDocument<Sell> createDebitNote(DatabaseService &service, const QList<SellItem> &lines,
                                                const QString &saleId, const QString &reason,
                                                const QString &userId, const QString &userName);
     // The lines' totals with tax and after discount, each line per unit as on a sale.

@@ -42,7 +42,7 @@ struct AccountFigures;
 // snapshot of the store); DatabaseService::rows() gives one over the interface thread's.
 // Screens and controls read the store through what it offers; it hands out no
 // connection.
-class StoreRows
+class StoreRows final
 {
 public:
     explicit StoreRows(Database &db) : m_db(db) {}

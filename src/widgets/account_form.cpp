@@ -307,12 +307,15 @@ void AccountForm::save()
 
     setSaving(true);
     QPointer<AccountForm> alive(this);
-    std::optional<Account> stored;
+    Saved<Account> stored;
     QString failure;
     try {
         const Account account = built();
         AccountHelper &helper = m_app.databaseService().accountHelper();
         stored = m_account ? helper.updateAccount(account) : helper.createAccount(account);
+        // The helper's refusal, in its words.
+        if (stored.refusal())
+            failure = stored.refusal()->text;
     } catch (const std::exception &error) {
         failure = SaveFailure::textOr(error, SaveFailure::refused());
     }

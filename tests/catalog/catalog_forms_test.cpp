@@ -150,8 +150,8 @@ TEST_F(CatalogFormsTest, EachFormShowsTheReasonItsHelperRefusedWith)
     const QString nameTaken[] = {QStringLiteral("This name already exists"), QStringLiteral("هذا الاسم موجود مسبقاً")};
     const QString englishTaken[] = {QStringLiteral("This English name already exists"),
                                     QStringLiteral("هذا الاسم الإنجليزي موجود مسبقاً")};
-    const QString aboveBound[] = {QStringLiteral("Amounts cannot exceed 1,000,000,000,000"),
-                                  QStringLiteral("لا يمكن أن تتجاوز المبالغ 1,000,000,000,000")};
+    const QString aboveBound[] = {QStringLiteral("Amounts and quantities cannot exceed 1,000,000,000,000"),
+                                  QStringLiteral("لا يمكن أن تتجاوز المبالغ والكميات 1,000,000,000,000")};
     const QString tooLarge = QStringLiteral("1000000000001");
     const struct
     {

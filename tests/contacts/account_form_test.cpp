@@ -121,11 +121,17 @@ TEST_F(AccountFormTest, ALimitAboveTheLargestAmountIsRefusedWhereItIsTyped)
     ASSERT_EQ(m_saved.size(), 1u);
     EXPECT_EQ(m_saved.front().creditLimit, 1e12);
 
+    // The helper refuses them too, handing back its reason and writing nothing.
     AccountHelper &helper = m_svc->accountHelper();
-    for (const double amount : {1e300, -1e13, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    using Reason = RecordRefusal::Reason;
+    const std::pair<double, Reason> refused[] = {{1e300, Reason::AmountAboveLimit},
+                                                 {-1e13, Reason::AmountAboveLimit},
+                                                 {std::numeric_limits<double>::infinity(), Reason::AmountNotFinite},
+                                                 {std::nan(""), Reason::AmountNotFinite}};
+    for (const auto &[amount, reason] : refused) {
         Account limit = m_saved.front();
         limit.creditLimit = amount;
-        EXPECT_THROW(helper.updateAccount(limit), std::invalid_argument) << amount;
+        EXPECT_TRUE(helper.updateAccount(limit).refusedFor(reason)) << amount;
         Account fresh;
         fresh.name = QStringLiteral("Big");
         fresh.accountNo = QStringLiteral("12599");
@@ -133,7 +139,7 @@ TEST_F(AccountFormTest, ALimitAboveTheLargestAmountIsRefusedWhereItIsTyped)
         fresh.type = QStringLiteral("debtor");
         fresh.subType = QStringLiteral("budget");
         fresh.balance = amount;
-        EXPECT_THROW(helper.createAccount(fresh), std::invalid_argument) << amount;
+        EXPECT_TRUE(helper.createAccount(fresh).refusedFor(reason)) << amount;
     }
     EXPECT_EQ(count("accounts"), before + 1);
     EXPECT_EQ(m_svc->accountByNo(QStringLiteral("12502"))->creditLimit, 1e12);

@@ -4,7 +4,7 @@ symbols of what it made (scripts/layer_symbols.py, read by scripts/check-layout.
 
 What the build refuses (a screen, a control, a provider or app/ that includes a header of
 the services' own, asks for the store's connection, reaches it through a friend or a
-specialization of its own, or includes a file of a layer above its own or of another
+specialization of its own or a class derived from a reader, or includes a file of a layer above its own or of another
 module) is planted in a small file and compiled once, with the flags the build gives that
 file's target (compile_commands.json), expecting the compiler to stop with the reason; a
 sound file compiled with the same flags passes, so the flags are not what stops it. Every
@@ -145,6 +145,35 @@ void plantedRows(DatabaseService &service)
     (void)&service.rows().database(); // refused
 }
 ''', ('StoreKey', 'private within this context', 'does not match any template declaration')),
+    # A class of a screen derived from a reader, to write with the connection it reads
+    # through: no reader is open to a class of its own, and its connection is no member a
+    # screen reaches, by name or through the access an explicit instantiation skips.
+    ('sarvo_screens_users', '''#include "services/database_service.h"
+#include "services/store_rows.h"
+struct PlantedUsers : UserRows // refused
+{
+    using UserRows::UserRows;
+    auto &connection() const { return m_db; } // refused
+};
+struct PlantedShifts : SessionRows // refused
+{
+};
+struct PlantedStore : StoreRows // refused
+{
+};
+void plantedConnection(DatabaseService &service)
+{
+    (void)service.rows().users().count();
+    (void)service.rows().periods().summaries();
+    (void)&service.rows().users().m_db; // refused
+    (void)&service.rows().periods().m_db; // refused
+}
+template <auto Member> struct PlantedGrab
+{
+    friend auto &grab(const UserRows &rows) { return rows.*Member; }
+};
+template struct PlantedGrab<&UserRows::m_db>; // refused
+''', ('cannot derive from', 'private within this context', 'pointer to reference member')),
     ('sarvo_providers', '''#include "services/database_service.h"
 void plantedUse(DatabaseService &service)
 {

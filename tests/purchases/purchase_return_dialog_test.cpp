@@ -299,7 +299,7 @@ TEST_F(PurchaseReturnDialogTest, EarlierReturnsLowerWhatIsAvailable)
     EXPECT_FALSE(button(dialog, QStringLiteral("plusButton_0"))->isEnabled());
 }
 
-// A refusal names its first reason under "Error saving data"; nothing is stored and
+// A refusal names its reasons under "Error saving data"; nothing is stored and
 // the dialog stays open with what was entered.
 TEST_F(PurchaseReturnDialogTest, RefusalShowsTheReasonAndKeepsTheDialog)
 {

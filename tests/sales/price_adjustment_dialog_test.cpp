@@ -362,6 +362,41 @@ TEST_F(PriceAdjustmentDialogTest, CreditsStayWithinTheSale)
     EXPECT_EQ(documentsOf(sale).size(), 2u);
 }
 
+// Another till credits the same bottles after the dialog was filled (30 of their 50): the
+// dialog's own figures still let a credit of 40 a unit through, the sales helper refuses
+// it inside its transaction against the 20 then left, and the dialog shows the reason
+// handed back, in the interface language, storing nothing more.
+TEST_F(PriceAdjustmentDialogTest, ShowsTheReasonsOfASaveAnotherTillGotAheadOf)
+{
+    openStore();
+    const struct
+    {
+        const char *language;
+        QString said;
+    } cases[] = {
+        {"en", QStringLiteral("The credit note lowers the price of Water by 40.00 a unit, more than its price after "
+                              "its discount (20.00)")},
+        {"ar", QStringLiteral("يخفض الإشعار الدائن سعر \u2068مياه\u2069 بمقدار \u206640.00\u2069 للوحدة، وهو أكثر من سعرها "
+                              "بعد الخصم (\u206620.00\u2069)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QString::fromLatin1(c.language));
+        const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 50, 7.5)});
+        auto *credit = openNote<CreditNoteDialog>(sale);
+        credit->enterPrice(0, QStringLiteral("10"));
+        ASSERT_TRUE(m_service->salesHelper().createCreditNote({line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 30, 4.5)},
+                                                              *sale.id, QString(), QStringLiteral("u"), QStringLiteral("Clerk")));
+        credit->process();
+        EXPECT_FALSE(m_note);
+        EXPECT_EQ(messageOf(credit), c.said);
+        EXPECT_FALSE(credit->isClosed());
+        EXPECT_EQ(documentsOf(sale).size(), 1u);
+        closeOverlayDialogs();
+    }
+    setLanguage(QStringLiteral("en"));
+}
+
 // A discounted line's price lowered below its price after the discount: 2 sold at 100
 // less 20 with 15 % tax (80 and 12 a unit after the discount), lowered to 10, on a sale
 // whose other line keeps the credit within its total. The dialog says why in the

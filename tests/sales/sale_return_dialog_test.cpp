@@ -445,6 +445,42 @@ TEST_F(SaleReturnDialogTest, RefusalsShowTheirMessageAndStoreNothing)
     closeOverlayDialogs();
 }
 
+// Another till returns the same units after the dialog was filled: the dialog's own
+// figures still let the return through, and the sales helper, deciding inside its
+// transaction against the store as it stands, refuses it. The dialog shows the reasons
+// it handed back (not a failure of its own), in the interface language, stays open and
+// stores nothing more.
+TEST_F(SaleReturnDialogTest, ShowsTheReasonsDecidedInsideTheSave)
+{
+    openStore();
+    const struct
+    {
+        const char *language;
+        QString said;
+    } cases[] = {
+        {"en", QStringLiteral("Return quantity for مياه exceeds original quantity")},
+        {"ar", QStringLiteral("كمية الإرجاع لـ مياه تتجاوز الكمية الأصلية")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        setLanguage(QString::fromLatin1(c.language));
+        const Sell sale = storeSale(QStringLiteral("Cash"), {line(QStringLiteral("water"), QStringLiteral("u-bottle"), 2, 10)});
+        SaleReturnDialog *dialog = openReturn(sale);
+        dialog->enterQuantity(0, QStringLiteral("2"));
+        ASSERT_TRUE(m_service->salesHelper().processReturn(true, *sale.id, QStringLiteral("other till"), {},
+                                                           QStringLiteral("u"), QStringLiteral("Clerk")));
+        dialog->processReturn();
+        EXPECT_EQ(dialogMessage(dialog), c.said);
+        saveScreenshot(m_window.get(), QStringLiteral("sale-return-refused-") + QLatin1String(c.language), 450,
+                       screenshotFolder(), kScreenSizes);
+        EXPECT_FALSE(m_returned);
+        EXPECT_FALSE(dialog->isClosed());
+        EXPECT_EQ(documentsOf(sale).size(), 1u);
+        closeOverlayDialogs();
+    }
+    setLanguage(QStringLiteral("en"));
+}
+
 // While the return is stored nothing closes the dialog: Cancel is disabled, Escape and
 // a tap outside are ignored; afterwards it closes with the stored return.
 TEST_F(SaleReturnDialogTest, CannotBeClosedWhileItStores)

@@ -88,12 +88,11 @@ TEST(SalesExtension, CreditAboveTheSaleThrowsAndWritesNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.refused) {
-            try {
+            const auto note =
                 EnhancedSalesExtension::createCreditNote(s.svc(), {c.line}, *sale->id, QString(), kClerk, kClerkName);
-                ADD_FAILURE() << "no exception";
-            } catch (const CreditAmountError &e) {
-                EXPECT_STREQ(e.what(), "Credit amount cannot exceed original sale total");
-            }
+            EXPECT_FALSE(note);
+            ASSERT_TRUE(note.refusal());
+            EXPECT_EQ(note.refusal()->reasons, QStringList{QStringLiteral("Credit amount cannot exceed original sale total")});
             EXPECT_EQ(s.count("sales"), sales);
             EXPECT_EQ(s.bonds().size(), vouchers);
             EXPECT_EQ(s.queue(), queued);

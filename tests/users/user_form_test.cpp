@@ -4,6 +4,7 @@
 #include "screens/users/user_form.h"
 #include "services/helpers/user_helper.h"
 #include "utils/password_hash.h"
+#include "screenshots.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,16 @@ protected:
     {
         auto *label = dialog->findChild<QLabel *>(QLatin1String(name));
         return label->isHidden() ? QString() : label->text();
+    }
+    // The form stayed open, no longer saving, saying `text` as an error.
+    static void expectRefused(UserForm *dialog, const QString &text)
+    {
+        EXPECT_FALSE(dialog->isClosed());
+        EXPECT_FALSE(dialog->isSaving());
+        const FloatingMessage *message = FloatingMessage::current(dialog);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
+        EXPECT_EQ(message->text(), text);
     }
     std::optional<User> stored(const QString &username)
     {
@@ -212,11 +223,9 @@ TEST_F(UserFormTest, ATakenUserNameStoresNothingAndStaysOpen)
     auto *dialog = form();
     fill(dialog, QStringLiteral("Other Sara"), QStringLiteral("sara"), QStringLiteral("5678"));
     dialog->save();
-    EXPECT_FALSE(dialog->isClosed());
-    EXPECT_FALSE(dialog->isSaving());
+    // The user helper's refusal, as it handed it.
+    expectRefused(dialog, QStringLiteral("Username already exists"));
     EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("nameField"))->text(), QStringLiteral("Other Sara"));
-    EXPECT_EQ(FloatingMessage::current(m_window.get()), nullptr);
-    EXPECT_EQ(FloatingMessage::current(dialog), nullptr);
     EXPECT_EQ(m_service->rows().users().count(), 2);
 
     // Renaming another user to a taken name fails in the store, which says why.
@@ -224,12 +233,7 @@ TEST_F(UserFormTest, ATakenUserNameStoresNothingAndStaysOpen)
     auto *edit = form(omar);
     edit->findChild<QLineEdit *>(QStringLiteral("usernameField"))->setText(QStringLiteral("sara"));
     edit->save();
-    EXPECT_FALSE(edit->isClosed());
-    EXPECT_FALSE(edit->isSaving());
-    const FloatingMessage *message = FloatingMessage::current(edit);
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
-    EXPECT_EQ(message->text(), storeRefusedRecordText());
+    expectRefused(edit, storeRefusedRecordText());
     dialog->close();
     edit->close();
 }
@@ -292,12 +296,53 @@ TEST_F(UserFormTest, OnlyAnAdministratorEditsAnAdministrator)
     // Even with the fields filled in behind the form's back, nothing is stored.
     dialog->findChild<QLineEdit *>(QStringLiteral("passwordField"))->setText(QStringLiteral("taken over"));
     dialog->save();
-    EXPECT_FALSE(dialog->isClosed());
-    EXPECT_FALSE(dialog->isSaving());
-    const FloatingMessage *message = FloatingMessage::current(dialog);
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->kind(), FloatingMessage::Kind::Error);
-    EXPECT_EQ(message->text(), QStringLiteral("Only an administrator can change an administrator"));
+    expectRefused(dialog, QStringLiteral("Only an administrator can change an administrator"));
     EXPECT_EQ(stored(QStringLiteral("admin"))->password, before);
     dialog->close();
+}
+
+// What only the user helper knows the form shows as the helper handed it, in the
+// interface language, and stays open with nothing stored: a user name another user holds,
+// and a key the signed-in manager held at sign-in but no longer holds in the store.
+TEST_F(UserFormTest, ShowsTheHelpersRefusals)
+{
+    User manager = addUser(QStringLiteral("Manager"), QStringLiteral("manager"), QStringLiteral("1234"),
+                           {QStringLiteral("userManage"), QStringLiteral("sell"), QStringLiteral("sales")});
+    m_app->setUser(manager);
+    User stripped = manager;
+    stripped.roles = {QStringLiteral("userManage"), QStringLiteral("sell")};
+    ASSERT_TRUE(m_service->userHelper().updateUser(stripped));
+    m_app->setUser(manager); // the record of sign-in still lists "sales"
+    const struct
+    {
+        const char *what;
+        QString username;
+        const char *key;
+        QString said[2];
+    } cases[] = {
+        {"user name taken", QStringLiteral("admin"), nullptr,
+         {QStringLiteral("Username already exists"), QStringLiteral("اسم المستخدم موجود مسبقاً")}},
+        {"key no longer held", QStringLiteral("seller"), "sales",
+         {QStringLiteral("You can only grant permissions you hold yourself"),
+          QStringLiteral("لا يمكنك منح صلاحيات لا تملكها")}},
+    };
+    const int users = m_service->rows().users().count();
+    for (const int language : {0, 1}) {
+        setLanguage(language ? QStringLiteral("ar") : QStringLiteral("en"));
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (language ? " (ar)" : " (en)"));
+            UserForm *dialog = form();
+            fill(dialog, QStringLiteral("Someone"), c.username, QStringLiteral("5678"));
+            if (c.key)
+                dialog->findChild<QPushButton *>(QStringLiteral("key_") + QLatin1String(c.key))->click();
+            dialog->save();
+            expectRefused(dialog, c.said[language]);
+            saveScreenshot(m_window.get(), QStringLiteral("user-form-refused-%1-%2").arg(c.username, language ? "ar" : "en"),
+                           450, screenshotFolder(), kScreenSizes);
+            EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("usernameField"))->text(), c.username);
+            dialog->close();
+        }
+    }
+    setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(m_service->rows().users().count(), users);
 }

@@ -8,7 +8,6 @@
 #include "services/helpers/item_helper.h"
 #include "services/helpers/unit_helper.h"
 #include "services/save_failure.h"
-#include "utils/amount_limit.h"
 #include "utils/log_categories.h"
 #include "widgets/button_text.h"
 #include "widgets/button_spinner.h"
@@ -28,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -182,24 +180,6 @@ void CatalogForm::showError(QLabel *label, const QString &message)
     label->setVisible(!message.isEmpty());
 }
 
-QString CatalogForm::refusalText(const RecordRefusal &refusal)
-{
-    switch (refusal.reason) {
-    case RecordRefusal::Reason::NameTaken:
-        return S::t("This name already exists", "هذا الاسم موجود مسبقاً");
-    case RecordRefusal::Reason::EnglishNameTaken:
-        return S::t("This English name already exists", "هذا الاسم الإنجليزي موجود مسبقاً");
-    case RecordRefusal::Reason::AmountAboveLimit:
-        return S::t("Amounts cannot exceed %1", "لا يمكن أن تتجاوز المبالغ %1")
-            .arg(QLocale(QLocale::English).toString(qint64(AmountLimit::kMax)));
-    case RecordRefusal::Reason::AmountNotFinite:
-        return S::t("Amounts must be numbers", "يجب أن تكون المبالغ أرقاماً");
-    default:
-        // The refusals of what these forms never send (stock, units' sizes) in the helper's words.
-        return refusal.text;
-    }
-}
-
 QString CatalogForm::failureText(const QString &error) const
 {
     Q_UNUSED(error);
@@ -225,7 +205,7 @@ void CatalogForm::save()
     setSaving(true);
     try {
         if (const std::optional<RecordRefusal> refused = store()) {
-            FloatingMessage::show(this, refusalText(*refused), FloatingMessage::Kind::Error);
+            FloatingMessage::show(this, refused->text, FloatingMessage::Kind::Error);
             setSaving(false);
             return;
         }

@@ -42,10 +42,9 @@ protected:
 
     // Checks the fields and marks them; true when all pass.
     virtual bool validate() = 0;
-    // Stores the record, or gives the helper's refusal; throws on a failure of the store.
+    // Stores the record, or gives the helper's refusal (shown in the helper's words);
+    // throws on a failure of the store.
     virtual std::optional<RecordRefusal> store() = 0;
-    // What the form says of a refusal, in the interface language.
-    static QString refusalText(const RecordRefusal &refusal);
     // The text of a helper's refusal that store() threw (the store's own failures are
     // said as SaveFailure says them).
     virtual QString failureText(const QString &error) const;

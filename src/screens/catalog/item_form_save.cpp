@@ -78,8 +78,11 @@ void ItemForm::showFirstRefusal()
         const auto *edit = qobject_cast<const QLineEdit *>(field);
         if (edit && !error.isEmpty() && error == ItemFormParts::heldReason(edit))
             return error;
-        return error == DocumentSupport::amountLimitText() || error == DocumentSupport::kAmountsNotFinite ? error
-                                                                                                          : QString();
+        using DocumentSupport::AmountCheck;
+        return error == DocumentSupport::amountRefusal(AmountCheck::AboveLimit)
+                       || error == DocumentSupport::amountRefusal(AmountCheck::NotFinite)
+                   ? error
+                   : QString();
     };
     QString reason;
     for (QWidget *field : {static_cast<QWidget *>(m_tax), static_cast<QWidget *>(m_threshold),

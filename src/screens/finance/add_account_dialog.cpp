@@ -332,10 +332,13 @@ void AddAccountDialog::save()
 
     setSaving(true);
     QPointer<AddAccountDialog> alive(this);
-    std::optional<Account> stored;
+    Saved<Account> stored;
     QString failure;
     try {
         stored = m_app.databaseService().accountHelper().createAccount(built());
+        // The helper's refusal, in its words.
+        if (stored.refusal())
+            failure = stored.refusal()->text;
     } catch (const std::exception &error) {
         failure = SaveFailure::textOr(error, SaveFailure::refused());
     }

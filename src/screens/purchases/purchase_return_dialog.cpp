@@ -538,22 +538,21 @@ std::optional<AdjustmentDialog::Stored> PurchaseReturnDialog::store(QString &err
     const bool whole = returnsWholePurchase();
     const QList<BuyItem> lines = linesToReturn();
     QString reason;
-    std::optional<Buy> stored;
+    SavedDocument<Buy> stored;
     PurchaseHelper &helper = m_service.purchaseHelper();
     try {
         const auto &user = m_service.user();
         if (user && m_purchase.id && (whole || !lines.isEmpty())) {
-            QStringList reasons;
             stored = helper.processReturn(whole, *m_purchase.id, kReason.trimmed(), lines, user->id.value_or(QString()),
-                                          user->name, &reasons);
-            // The helper prints its refusal and gives why; the first reason is shown too.
-            if (!stored && !reasons.isEmpty())
-                reason = reasons.first();
+                                          user->name);
+            // The helper decides inside its transaction and hands back why it refused.
+            if (stored.refusal())
+                reason = stored.refusal()->text();
         }
     } catch (const std::exception &failure) {
         if (!SaveFailure::ofStore(failure))
             qCWarning(lcPurchases).noquote() << "Error processing the return:" << failure.what();
-        stored.reset();
+        stored = std::nullopt;
         // The store's failure in the program's words, with what to do.
         error = SaveFailure::textOr(failure, SaveFailure::refused());
         return std::nullopt;

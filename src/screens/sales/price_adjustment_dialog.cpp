@@ -454,22 +454,16 @@ std::optional<AdjustmentDialog::Stored> PriceAdjustmentDialog::store(QString &er
         const QString saleId = m_sale.id.value_or(QString());
         const QString reason = m_reason->toPlainText();
         try {
-            SalesHelper &helper = m_service.salesHelper();
-            QStringList refusals;
-            if (const auto original = helper.findSale(saleId)) {
-                const std::vector<Sell> earlier = m_service.rows().sales().against(saleId);
-                refusals = credit ? helper.validateCreditNote(*original, lines, earlier)
-                                  : helper.validateDebitNote(*original, lines, earlier);
-            }
-            if (!refusals.isEmpty()) {
-                error = refusals.join(QLatin1Char('\n'));
-            } else {
-                const QString userId = user->id.value_or(QString());
-                note = credit ? EnhancedSalesExtension::createCreditNote(m_service, lines, saleId, reason, userId, user->name)
-                                : EnhancedSalesExtension::createDebitNote(m_service, lines, saleId, reason, userId, user->name);
-                if (!note)
-                    error = look.failed.shown();
-            }
+            // One call: the helper decides inside its transaction and hands back why it refused.
+            const QString userId = user->id.value_or(QString());
+            SavedDocument<Sell> done =
+                credit ? EnhancedSalesExtension::createCreditNote(m_service, lines, saleId, reason, userId, user->name)
+                       : EnhancedSalesExtension::createDebitNote(m_service, lines, saleId, reason, userId, user->name);
+            if (done.refusal())
+                error = done.refusal()->text();
+            else if (!done)
+                error = look.failed.shown();
+            note = std::move(done).record();
         } catch (const std::exception &failure) {
             note.reset();
             error = SaveFailure::textOr(failure, [](const std::exception &refusal) {

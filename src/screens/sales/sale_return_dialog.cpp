@@ -562,19 +562,17 @@ std::optional<AdjustmentDialog::Stored> SaleReturnDialog::store(QString &error)
     } else {
         const QList<SellItem> lines = m_full ? QList<SellItem>() : returnLines();
         try {
-            SalesHelper &helper = m_service.salesHelper();
-            const QString saleId = m_sale.id.value_or(QString());
-            QStringList refusals;
-            if (const auto original = helper.findSale(saleId))
-                refusals = helper.validateReturn(*original, lines, m_full, m_service.rows().sales().against(saleId));
-            if (!refusals.isEmpty()) {
-                error = refusals.join(QLatin1Char('\n'));
-            } else {
-                m_stored = EnhancedSalesExtension::processReturn(m_service, m_full, saleId, m_reason->toPlainText(), lines,
-                                                                 user->id.value_or(QString()), user->name);
-                if (!m_stored)
-                    error = S::t("Failed to process return", "فشلت معالجة الإرجاع");
-            }
+            // One call: the helper decides inside its transaction, against the sale as the
+            // store holds it then, and hands back why it refused.
+            SavedDocument<Sell> done =
+                EnhancedSalesExtension::processReturn(m_service, m_full, m_sale.id.value_or(QString()),
+                                                      m_reason->toPlainText(), lines, user->id.value_or(QString()),
+                                                      user->name);
+            if (done.refusal())
+                error = done.refusal()->text();
+            else if (!done)
+                error = S::t("Failed to process return", "فشلت معالجة الإرجاع");
+            m_stored = std::move(done).record();
         } catch (const std::exception &failure) {
             m_stored.reset();
             error = SaveFailure::textOr(failure, [](const std::exception &refusal) {

@@ -565,14 +565,8 @@ void UserForm::save()
     user.password = (m_user && m_password->text().isEmpty()) ? m_user->password : m_password->text();
     user.roles = m_selected;
     user.lastModified = DateTimes::now();
-    // The store refuses it too; here the form says why and stays open.
-    if (const QString why = UserHelper::refusal(*signedIn, m_user, user); !why.isEmpty()) {
-        FloatingMessage::show(this, why, FloatingMessage::Kind::Error, 3000);
-        setSaving(false);
-        return;
-    }
-
-    std::optional<User> stored;
+    // The helper decides (with the rights the store holds for the signed-in user) and says why.
+    Saved<User> stored;
     try {
         UserHelper &helper = m_app.databaseService().userHelper();
         if (m_user) {
@@ -594,6 +588,8 @@ void UserForm::save()
     if (isClosed())
         return;
     if (!stored) {
+        if (stored.refusal())
+            FloatingMessage::show(this, stored.refusal()->text, FloatingMessage::Kind::Error, 3000);
         setSaving(false);
         return;
     }

@@ -23,14 +23,6 @@ Json freshRow(const Account &account)
 {
     return stampedRow(account.toMap());
 }
-
-// Amounts beyond what the program takes are refused before anything is written.
-void checkAmounts(const std::vector<double> &amounts)
-{
-    const QString refusal = DocumentSupport::amountRefusal(DocumentSupport::checkAmounts(amounts));
-    if (!refusal.isEmpty())
-        throw std::invalid_argument(refusal.toStdString());
-}
 } // namespace
 
 std::optional<Account> AccountHelper::findAccount(const QString &id) const
@@ -40,13 +32,19 @@ std::optional<Account> AccountHelper::findAccount(const QString &id) const
 
 // Each write and its queue row are one transaction; on a failure the service reloads
 // the cached chart, so it never keeps what was rolled back.
-std::optional<Account> AccountHelper::createAccount(const Account &given)
+Saved<Account> AccountHelper::createAccount(const Account &given)
 {
     const Account account = StoreTexts::cleaned(given);
-    checkAmounts({account.balance, account.creditLimit});
+    // Amounts beyond what the program takes are refused before anything is written.
+    if (auto refused = DocumentSupport::amountsRefusal("accounts", account.id, {account.balance, account.creditLimit}))
+        return *refused;
     const bool typed = BalanceEngine::toCents(account.balance) != 0;
-    if (typed && !OpeningBalances::canPost(m_chart))
-        throw std::invalid_argument(OpeningBalances::noCapitalAccount().toStdString());
+    if (typed && !OpeningBalances::canPost(m_chart)) {
+        const QString text = OpeningBalances::noCapitalAccount();
+        DatabaseListener::notifyValidationError(QStringLiteral("accounts"), account.id.value_or(QStringLiteral("new")),
+                                                text);
+        return RecordRefusal{RecordRefusal::Reason::NoParentAccount, text};
+    }
     std::optional<Account> stored;
     m_atomically([&] {
         // A new account starts at 0; a typed balance reaches it by its opening voucher.
@@ -68,11 +66,12 @@ std::optional<Account> AccountHelper::createAccount(const Account &given)
     return stored;
 }
 
-std::optional<Account> AccountHelper::updateAccount(const Account &given)
+Saved<Account> AccountHelper::updateAccount(const Account &given)
 {
     const Account account = StoreTexts::cleaned(given);
     // The stored balance stays as it is: only the limit is written.
-    checkAmounts({account.creditLimit});
+    if (auto refused = DocumentSupport::amountsRefusal("accounts", account.id, {account.creditLimit}))
+        return *refused;
     std::optional<Account> stored;
     m_atomically([&] {
         // Only vouchers move a balance: the stored one stays whatever the record holds.

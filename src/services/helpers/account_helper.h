@@ -3,6 +3,7 @@
 #include "models/account.h"
 #include "models/employee.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/record_refusal.h"
 
 #include <functional>
 #include <optional>
@@ -31,13 +32,14 @@ public:
     std::optional<Account> findAccount(const QString &id) const;
     // Database errors (a duplicate accountNo or id) reach the caller. The account is
     // stored at 0 and a typed `balance` is posted as its opening voucher in the same
-    // transaction (OpeningBalances); without the capital account "31" a typed balance
-    // is refused (std::invalid_argument, OpeningBalances::noCapitalAccount()), and so are
-    // a balance or a credit limit above AmountLimit or not finite (the helpers' refusal).
-    std::optional<Account> createAccount(const Account &account);
+    // transaction (OpeningBalances). Refusals print a validation line and give their
+    // RecordRefusal, nothing written: without the capital account "31" a typed balance
+    // (NoParentAccount, OpeningBalances::noCapitalAccount()), a balance or a credit limit
+    // above AmountLimit or not finite (AmountAboveLimit, AmountNotFinite).
+    Saved<Account> createAccount(const Account &account);
     // Writes every field but the balance, which only vouchers move; the credit limit is
     // bounded as createAccount's.
-    std::optional<Account> updateAccount(const Account &account);
+    Saved<Account> updateAccount(const Account &account);
     // Deletes the account as one transaction that queues its deletion for the server;
     // refuses (0, the reason on the console) while deletionRefusal() gives a reason.
     int deleteAccount(const Account &account);

@@ -12,7 +12,7 @@ class Database;
 // The reads of the vouchers (table `bonds`) through one connection, of any thread.
 // BondHelper reads through it on the interface thread, the voucher list and the account
 // statement on the store reader's.
-class BondRows
+class BondRows final
 {
 public:
     explicit BondRows(Database &db) : m_db(db) {}

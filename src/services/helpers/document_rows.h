@@ -15,7 +15,7 @@ class Database;
 // purchases and purchases_items) through one connection, of any thread: the documents a
 // filter picks, each with its lines, their number, and the number of lines of each. A
 // row a reader refuses is left out (RowReaders::readOrSkip).
-template <typename Document, typename Line> class DocumentRows
+template <typename Document, typename Line> class DocumentRows final
 {
 public:
     explicit DocumentRows(Database &db) : m_db(db) {}

@@ -8,6 +8,7 @@
 #include "models/sell_item_list.h"
 #include "services/alert_stack.h"
 #include "services/database.h"
+#include "services/listeners/database_listener.h"
 #include "utils/amount_limit.h"
 #include "utils/money.h"
 
@@ -54,13 +55,26 @@ QString amountRefusal(AmountCheck check)
 {
     switch (check) {
     case AmountCheck::NotFinite:
-        return kAmountsNotFinite;
+        return S::t(kAmountsNotFinite, QStringLiteral("يجب أن تكون المبالغ أرقاماً محددة"));
     case AmountCheck::AboveLimit:
         return amountLimitText();
     case AmountCheck::Fits:
         break;
     }
     return QString();
+}
+
+std::optional<RecordRefusal> amountsRefusal(const char *table, const std::optional<QString> &id,
+                                            const std::vector<double> &values)
+{
+    const AmountCheck check = checkAmounts(values);
+    if (check == AmountCheck::Fits)
+        return std::nullopt;
+    const QString text = amountRefusal(check);
+    DatabaseListener::notifyValidationError(QString::fromLatin1(table), id.value_or(QStringLiteral("new")), text);
+    return RecordRefusal{check == AmountCheck::NotFinite ? RecordRefusal::Reason::AmountNotFinite
+                                                         : RecordRefusal::Reason::AmountAboveLimit,
+                         text};
 }
 
 QString amountLimitText()

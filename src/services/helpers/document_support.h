@@ -2,6 +2,7 @@
 
 #include "models/buy.h"
 #include "models/sell.h"
+#include "services/helpers/record_refusal.h"
 #include "utils/fine_amount.h"
 #include "utils/json.h"
 
@@ -71,8 +72,13 @@ enum class AmountCheck { Fits, NotFinite, AboveLimit };
 AmountCheck checkAmounts(const std::vector<double> &values);
 // The refusal of an amount or quantity above AmountLimit, in the interface language.
 QString amountLimitText();
-// The refusal for the check (kAmountsNotFinite, amountLimitText()), empty when it fits.
+// The refusal for the check (kAmountsNotFinite, amountLimitText()) in the interface
+// language, empty when it fits.
 QString amountRefusal(AmountCheck check);
+// A record helper's refusal of amounts that are not finite or above AmountLimit
+// (printed as a validation line of the table's record), or none when they fit.
+std::optional<RecordRefusal> amountsRefusal(const char *table, const std::optional<QString> &id,
+                                            const std::vector<double> &values);
 
 // --- Lines against the header -------------------------------------------------------
 

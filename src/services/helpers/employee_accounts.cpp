@@ -39,10 +39,13 @@ Employee AccountHelper::saveEmployee(const EmployeeDetails &details, const std::
             a.accountNo = AccountNumbers::nextSubAccountNo(parent->accountNo, m_chart.accounts());
             a.balance = 0;
         }
-        std::optional<Account> written = update ? updateAccount(a) : createAccount(a);
+        Saved<Account> written = update ? updateAccount(a) : createAccount(a);
+        // A refusal undoes the accounts written before it (the transaction rolls back).
+        if (written.refusal())
+            throw std::invalid_argument(written.refusal()->text.toStdString());
         if (!written)
             throw std::runtime_error("Failed to save the account");
-        return *written;
+        return *std::move(written);
     };
 
     Employee employee;

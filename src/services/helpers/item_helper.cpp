@@ -309,14 +309,7 @@ void ItemHelper::recordTypedStock(const QString &itemId, double difference, bool
 std::optional<RecordRefusal> ItemHelper::amountsRefusal(const char *table, const std::optional<QString> &id,
                                                   const std::vector<double> &values)
 {
-    const DocumentSupport::AmountCheck check = DocumentSupport::checkAmounts(values);
-    if (check == DocumentSupport::AmountCheck::Fits)
-        return std::nullopt;
-    const QString text = DocumentSupport::amountRefusal(check);
-    DatabaseListener::notifyValidationError(QString::fromLatin1(table), id.value_or(QStringLiteral("new")), text);
-    return RecordRefusal{check == DocumentSupport::AmountCheck::NotFinite ? RecordRefusal::Reason::AmountNotFinite
-                                                                    : RecordRefusal::Reason::AmountAboveLimit,
-                   text};
+    return DocumentSupport::amountsRefusal(table, id, values);
 }
 
 std::optional<RecordRefusal> ItemHelper::decimalsRefusal(const Item &item, double figure)

@@ -22,7 +22,7 @@ class Database;
 // never holds the reserved rounding service (RoundingLine), which carries a document's
 // rounding and is never sold, edited or listed by hand. byId and exists still find it:
 // documents, their papers and the sync push read it by its id.
-class ItemRows
+class ItemRows final
 {
 public:
     explicit ItemRows(Database &db) : m_db(db) {}

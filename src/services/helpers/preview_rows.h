@@ -11,7 +11,7 @@ class Database;
 
 // The reads of the saved price quotations (tables `price_previews` and
 // `price_preview_items`) through one connection, each quotation with its lines.
-class PreviewRows
+class PreviewRows final
 {
 public:
     explicit PreviewRows(Database &db) : m_db(db) {}

@@ -5,6 +5,7 @@
 #include "services/helpers/filter.h"
 #include "services/helpers/posting_accounts.h"
 #include "services/helpers/purchase_remains.h"
+#include "services/helpers/record_refusal.h"
 
 #include <QHash>
 #include <QList>
@@ -83,13 +84,13 @@ public:
     // of the given lines, each naming a bought line (by its id, or by its content) with
     // the quantity to return (price, tax and expiry date are the bought line's), within
     // 90 days. Stock goes out again, one "OUT" movement
-    // per line, and one voucher refunds the amount. Refusals and errors are printed
-    // (nothing is stored) and give none; `refusals`, when given, receives why. A failure
-    // of the store (DatabaseError: read-only, a full disk, a trigger's refusal, ...) is
-    // printed too and then thrown, with nothing stored, for the caller to say (SaveFailure).
-    std::optional<Buy> processReturn(bool wholePurchase, const QString &purchaseId, const QString &notes,
-                                     const QList<BuyItem> &lines, const QString &userId, const QString &userName,
-                                     QStringList *refusals = nullptr);
+    // per line, and one voucher refunds the amount. One call that validates inside its
+    // transaction: it gives the stored return or the reasons that refused it (printed
+    // too, nothing stored); another error is printed and gives neither. A failure of the
+    // store (DatabaseError: read-only, a full disk, a trigger's refusal, ...) is printed
+    // too and then thrown, with nothing stored, for the caller to say (SaveFailure).
+    SavedDocument<Buy> processReturn(bool wholePurchase, const QString &purchaseId, const QString &notes,
+                                     const QList<BuyItem> &lines, const QString &userId, const QString &userName);
 
     // `earlier`: the documents already stored against the original purchase.
     QStringList validateReturn(const Buy &original, const QList<BuyItem> &lines, bool wholePurchase,

@@ -201,9 +201,9 @@ QStringList PurchaseHelper::returnRefusals(const PurchaseRemains &remains, const
 
 // --- Writing --------------------------------------------------------------------------------
 
-std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QString &purchaseId, const QString &notes,
+SavedDocument<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QString &purchaseId, const QString &notes,
                                                  const QList<BuyItem> &lines, const QString &userId,
-                                                 const QString &userName, QStringList *refusals)
+                                                 const QString &userName)
 {
     // The return worked out against the purchase and its returns as the store holds
     // them: what it would store, or why it is refused.
@@ -218,7 +218,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
         Prepared p;
         p.original = findPurchase(purchaseId);
         if (!p.original) {
-            p.refusals << QStringLiteral("Original purchase not found");
+            p.refusals << S::t("Original purchase not found", "فاتورة الشراء الأصلية غير موجودة");
             return p;
         }
         p.earlier = PurchaseRows(m_db).against(purchaseId);
@@ -227,7 +227,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
         p.refusals = returnRefusals(remains, p.plan, lines, wholePurchase);
         return p;
     };
-    std::optional<Buy> stored;
+    SavedDocument<Buy> stored;
     try {
         // Worked out before the write transaction opens, so that no other writer waits on
         // it; inside, the purchase and its returns are read again, and the return worked
@@ -239,8 +239,7 @@ std::optional<Buy> PurchaseHelper::processReturn(bool wholePurchase, const QStri
                 prepared = prepare();
             if (!prepared.refusals.isEmpty()) {
                 report(prepared.refusals.join(QStringLiteral(", ")));
-                if (refusals)
-                    *refusals = prepared.refusals;
+                stored = DocumentRefusal{prepared.refusals};
                 return;
             }
             const std::optional<Buy> &original = prepared.original;

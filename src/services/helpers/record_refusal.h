@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -21,6 +22,8 @@ struct RecordRefusal
         FactorFixed,      // a new size for a unit variation documents name
         FactorNotValid,   // a conversion factor that is not a number above 0
         SerialTaken,      // a barcode another unit variation holds
+        NotPermitted,     // the signed-in user's rights do not reach it (UserHelper::refusal)
+        NoParentAccount,  // an account the write needs under it is missing (its number named)
     };
 
     Reason reason;
@@ -29,17 +32,27 @@ struct RecordRefusal
     QString text;
 };
 
+// Why a document (a return, a note) was refused, decided inside the transaction that
+// would have stored it, so that another writer between a screen's check and the save is
+// answered by the store as it stands: each reason in the interface language, in order.
+struct DocumentRefusal
+{
+    QStringList reasons;
+    // The reasons one to a line, as a dialog shows them.
+    QString text() const { return reasons.join(QLatin1Char('\n')); }
+};
+
 // What a record helper's write gives: the record as stored, or the refusal that kept it
-// out; neither when the record has no row to write or could not be read back. Read as a
-// std::optional of the record.
-template <typename T> class Saved
+// out; neither when the record has no row to write or could not be read back (a
+// document: when it failed otherwise, printed). Read as a std::optional of the record.
+template <typename T, typename Refusal = RecordRefusal> class Saved
 {
 public:
     Saved() = default;
     Saved(std::nullopt_t) {}
     Saved(T record) : m_record(std::move(record)) {}
     Saved(std::optional<T> record) : m_record(std::move(record)) {}
-    Saved(RecordRefusal refusal) : m_refusal(std::move(refusal)) {}
+    Saved(Refusal refusal) : m_refusal(std::move(refusal)) {}
 
     bool has_value() const { return m_record.has_value(); }
     explicit operator bool() const { return m_record.has_value(); }
@@ -50,16 +63,21 @@ public:
     T *operator->() { return &*m_record; }
     const T &value() const & { return m_record.value(); }
     T &&value() && { return std::move(m_record.value()); }
+    template <typename U> T value_or(U &&otherwise) const & { return m_record.value_or(std::forward<U>(otherwise)); }
     const std::optional<T> &record() const & { return m_record; }
     std::optional<T> record() && { return std::move(m_record); }
     operator std::optional<T>() const & { return m_record; }
     operator std::optional<T>() && { return std::move(m_record); }
 
     // Why nothing was stored; none for a stored record and for a write that found no row.
-    const std::optional<RecordRefusal> &refusal() const { return m_refusal; }
+    const std::optional<Refusal> &refusal() const { return m_refusal; }
     bool refusedFor(RecordRefusal::Reason reason) const { return m_refusal && m_refusal->reason == reason; }
 
 private:
     std::optional<T> m_record;
-    std::optional<RecordRefusal> m_refusal;
+    std::optional<Refusal> m_refusal;
 };
+
+// What a document operation gives: the document as stored with its lines, or the reasons
+// that kept it out.
+template <typename Document> using SavedDocument = Saved<Document, DocumentRefusal>;

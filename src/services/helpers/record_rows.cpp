@@ -116,15 +116,9 @@ template <typename Record> std::optional<Record> RecordRows<Record>::byId(const 
     return std::nullopt;
 }
 
-template class RecordRows<User>;
-template class RecordRows<Category>;
-template class RecordRows<Unit>;
-template class RecordRows<Account>;
-template class RecordRows<FinancialPeriod>;
-template class RecordRows<PosPrinter>;
-template class RecordRows<Session>;
-
-std::vector<FinancialPeriod> PeriodRows::summaries() const
+template <typename Record>
+std::vector<FinancialPeriod> RecordRows<Record>::summaries() const
+    requires std::same_as<Record, FinancialPeriod>
 {
     return readRows<FinancialPeriod>(
         m_db,
@@ -134,7 +128,9 @@ std::vector<FinancialPeriod> PeriodRows::summaries() const
         Json::array());
 }
 
-std::optional<Session> SessionRows::openOf(const QString &userId) const
+template <typename Record>
+std::optional<Session> RecordRows<Record>::openOf(const QString &userId) const
+    requires std::same_as<Record, Session>
 {
     ListOptions options;
     options.limit = 1;
@@ -143,6 +139,14 @@ std::optional<Session> SessionRows::openOf(const QString &userId) const
         return std::nullopt;
     return std::move(open.front());
 }
+
+template class RecordRows<User>;
+template class RecordRows<Category>;
+template class RecordRows<Unit>;
+template class RecordRows<Account>;
+template class RecordRows<FinancialPeriod>;
+template class RecordRows<PosPrinter>;
+template class RecordRows<Session>;
 
 std::vector<Employee> EmployeeRows::find(const Filter &filter, int offset, ListOrder order) const
 {

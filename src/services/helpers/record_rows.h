@@ -11,6 +11,7 @@
 #include "services/helpers/filter.h"
 
 #include <QString>
+#include <concepts>
 #include <optional>
 #include <vector>
 
@@ -20,8 +21,10 @@ class Database;
 // periods, printers, shifts) through one connection: the lists, their counts and a record by its
 // id. The record helpers store and refuse; whoever lists these records reads them here
 // (StoreRows). Lists of users, accounts and printers never fail: an error prints "Error
-// finding <table>: ..." and gives an empty list; the others let the error through.
-template <typename Record> class RecordRows
+// finding <table>: ..." and gives an empty list; the others let the error through. The
+// reads one table alone has are members of its own rows (a constraint names the table), so
+// nothing derives from a reader to reach its connection.
+template <typename Record> class RecordRows final
 {
 public:
     explicit RecordRows(Database &db) : m_db(db) {}
@@ -32,7 +35,15 @@ public:
     int count(const Filter &filter = {}) const;
     std::optional<Record> byId(const QString &id) const;
 
-protected:
+    // Every period without its balance maps (the list of periods).
+    std::vector<FinancialPeriod> summaries() const
+        requires std::same_as<Record, FinancialPeriod>;
+    // The user's open shift (a shift is open while its `finished` is empty; a user holds at
+    // most one), or none.
+    std::optional<Session> openOf(const QString &userId) const
+        requires std::same_as<Record, Session>;
+
+private:
     Database &m_db;
 };
 
@@ -49,30 +60,13 @@ using CategoryRows = RecordRows<Category>;
 using UnitRows = RecordRows<Unit>;
 using AccountRows = RecordRows<Account>;
 using PrinterRows = RecordRows<PosPrinter>;
-
 // The financial periods, newest start first unless the options say otherwise.
-class PeriodRows : public RecordRows<FinancialPeriod>
-{
-public:
-    explicit PeriodRows(Database &db) : RecordRows<FinancialPeriod>(db) {}
-
-    // Every period without its balance maps (the list of periods).
-    std::vector<FinancialPeriod> summaries() const;
-};
-
-// The shifts; a shift is open while its `finished` is empty.
-class SessionRows : public RecordRows<Session>
-{
-public:
-    explicit SessionRows(Database &db) : RecordRows<Session>(db) {}
-
-    // The user's open shift (a user holds at most one), or none.
-    std::optional<Session> openOf(const QString &userId) const;
-};
+using PeriodRows = RecordRows<FinancialPeriod>;
+using SessionRows = RecordRows<Session>;
 
 // The employees (each a salary account with its withdrawals and petty-expenses accounts,
 // models/employee.h) through one connection.
-class EmployeeRows
+class EmployeeRows final
 {
 public:
     explicit EmployeeRows(Database &db) : m_db(db) {}

@@ -445,21 +445,21 @@ QStringList SalesHelper::validateDebitNote(const Sell &original, const QList<Sel
 
 // --- Writing --------------------------------------------------------------------------------
 
-std::optional<Sell> SalesHelper::processReturn(bool wholeSale, const QString &saleId, const QString &reason,
+SavedDocument<Sell> SalesHelper::processReturn(bool wholeSale, const QString &saleId, const QString &reason,
                                                const QList<SellItem> &lines, const QString &userId,
                                                const QString &userName)
 {
     return adjustSale(Adjustment::Return, wholeSale, saleId, reason, lines, userId, userName);
 }
 
-std::optional<Sell> SalesHelper::createCreditNote(const QList<SellItem> &lines, const QString &saleId,
+SavedDocument<Sell> SalesHelper::createCreditNote(const QList<SellItem> &lines, const QString &saleId,
                                                   const QString &reason, const QString &userId,
                                                   const QString &userName)
 {
     return adjustSale(Adjustment::CreditNote, false, saleId, reason, lines, userId, userName);
 }
 
-std::optional<Sell> SalesHelper::createDebitNote(const QList<SellItem> &lines, const QString &saleId,
+SavedDocument<Sell> SalesHelper::createDebitNote(const QList<SellItem> &lines, const QString &saleId,
                                                  const QString &reason, const QString &userId,
                                                  const QString &userName)
 {
@@ -472,7 +472,7 @@ SalesHelper::Prepared SalesHelper::prepareAdjustment(Adjustment kind, bool whole
     Prepared out;
     out.original = findSale(saleId);
     if (!out.original) {
-        out.refusals << QStringLiteral("Original sale not found");
+        out.refusals << S::t("Original sale not found", "البيع الأصلي غير موجود");
         return out;
     }
     out.earlier = SaleRows(m_db).against(saleId);
@@ -492,14 +492,14 @@ SalesHelper::Prepared SalesHelper::prepareAdjustment(Adjustment kind, bool whole
     return out;
 }
 
-std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, const QString &saleId,
+SavedDocument<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, const QString &saleId,
                                             const QString &reason, const QList<SellItem> &lines,
                                             const QString &userId, const QString &userName)
 {
     const QString failure = kind == Adjustment::Return       ? QStringLiteral("Error processing return: ")
                             : kind == Adjustment::CreditNote ? QStringLiteral("Error creating credit note: ")
                                                              : QStringLiteral("Error creating debit note: ");
-    std::optional<Sell> stored;
+    SavedDocument<Sell> stored;
     try {
         // What the document stores is worked out before the write transaction opens, so
         // that no other writer waits on it; inside, the sale and its documents are read
@@ -512,6 +512,7 @@ std::optional<Sell> SalesHelper::adjustSale(Adjustment kind, bool wholeSale, con
                 prepared = prepareAdjustment(kind, wholeSale, saleId, lines);
             if (!prepared.refusals.isEmpty()) {
                 report(prepared.refusals.join(QStringLiteral(", ")));
+                stored = DocumentRefusal{prepared.refusals};
                 return;
             }
             stored = writeAdjustment(kind, prepared, reason, userId, userName);

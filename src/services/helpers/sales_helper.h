@@ -6,6 +6,7 @@
 #include "services/helpers/document_support.h"
 #include "services/helpers/filter.h"
 #include "services/helpers/posting_accounts.h"
+#include "services/helpers/record_refusal.h"
 
 #include <QHash>
 #include <QList>
@@ -72,7 +73,10 @@ public:
     // details, and validateSale again when the sale is stored.
     std::optional<MessageData> creditLimitRefusal(const QString &customerId, double total) const;
 
-    // --- Returns and notes (refusals and errors go to the console; none) -------
+    // --- Returns and notes ---------------------------------------------------------
+    // Each is one call that validates inside its transaction (against the sale and its
+    // documents as the store holds them then) and gives the stored document or the
+    // reasons that refused it (printed too); another error is printed and gives neither.
     // A failure of the store (DatabaseError: read-only, a full disk, a trigger's refusal,
     // ...) is printed too and then thrown, with nothing stored, for the caller to say
     // (SaveFailure).
@@ -92,7 +96,7 @@ public:
     // e-payment account (a credit note too), and its amounts to the cent: what its
     // units were paid (its lines, to the cent, never more than is left), or for a return
     // of everything kept exactly what is left.
-    std::optional<Sell> processReturn(bool wholeSale, const QString &saleId, const QString &reason,
+    SavedDocument<Sell> processReturn(bool wholeSale, const QString &saleId, const QString &reason,
                                       const QList<SellItem> &lines, const QString &userId,
                                       const QString &userName);
     // Price adjustments: lines carry the per-unit price difference of units the
@@ -103,9 +107,9 @@ public:
     // dialogs make it, PriceNote::line): one at another rate is refused, saying so. Stock
     // does not move. A credit note refunds as a return does; a debit note is owed by the
     // customer.
-    std::optional<Sell> createCreditNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
+    SavedDocument<Sell> createCreditNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
                                          const QString &userId, const QString &userName);
-    std::optional<Sell> createDebitNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
+    SavedDocument<Sell> createDebitNote(const QList<SellItem> &lines, const QString &saleId, const QString &reason,
                                         const QString &userId, const QString &userName);
 
     // `earlier`: the documents already stored against the original sale.
@@ -204,7 +208,7 @@ private:
     std::optional<NoteSides> debitNoteSides(const Sell &original, const PostingAccounts &accounts,
                                             std::vector<DocumentSupport::MissingAccount> &missing) const;
 
-    std::optional<Sell> adjustSale(Adjustment kind, bool wholeSale, const QString &saleId, const QString &reason,
+    SavedDocument<Sell> adjustSale(Adjustment kind, bool wholeSale, const QString &saleId, const QString &reason,
                                    const QList<SellItem> &lines, const QString &userId, const QString &userName);
     // A return or note worked out against the sale and its documents as the store holds
     // them: what it would store, or why it is refused.

@@ -1,8 +1,6 @@
 #include "services/helpers/user_helper.h"
 
 #include "l10n/s.h"
-#include "models/message_data.h"
-#include "services/alert_stack.h"
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/helpers/record_rows.h"
@@ -53,12 +51,13 @@ QString UserHelper::refusal(const User &actor, const std::optional<User> &before
     return QString();
 }
 
-bool UserHelper::refused(const std::optional<User> &before, const std::optional<User> &after, const QString &id)
+std::optional<RecordRefusal> UserHelper::refused(const std::optional<User> &before, const std::optional<User> &after,
+                                                 const QString &id) const
 {
     // Without a signed-in user the program writes for itself (the seeded administrator).
     const auto &signedIn = m_state.user();
     if (!signedIn)
-        return false;
+        return std::nullopt;
     User actor = *signedIn;
     // The actor's keys as stored now, not as they were at sign-in.
     if (actor.id)
@@ -66,10 +65,9 @@ bool UserHelper::refused(const std::optional<User> &before, const std::optional<
             actor = *stored;
     const QString why = refusal(actor, before, after);
     if (why.isEmpty())
-        return false;
+        return std::nullopt;
     DatabaseListener::notifyValidationError(QStringLiteral("users"), id, why);
-    m_alerts.showAlert(MessageData{S::t("Users", "المستخدمين"), why}, true);
-    return true;
+    return RecordRefusal{RecordRefusal::Reason::NotPermitted, why};
 }
 
 std::optional<User> UserHelper::findUser(const QString &id) const
@@ -87,15 +85,16 @@ std::optional<User> UserHelper::readBack(const Json &row) const
     return findUser(qs(row["id"].get<std::string>()));
 }
 
-std::optional<User> UserHelper::createUser(const User &user)
+Saved<User> UserHelper::createUser(const User &user)
 {
     if (userExists(user.username)) {
         DatabaseListener::notifyValidationError(QStringLiteral("users"), user.id.value_or(QStringLiteral("new")),
                                                 QStringLiteral("Username already exists"));
-        return std::nullopt;
+        return RecordRefusal{RecordRefusal::Reason::NameTaken,
+                             S::t("Username already exists", "اسم المستخدم موجود مسبقاً")};
     }
-    if (refused(std::nullopt, user, user.id.value_or(QStringLiteral("new"))))
-        return std::nullopt;
+    if (auto refusal = refused(std::nullopt, user, user.id.value_or(QStringLiteral("new"))))
+        return *refusal;
     // The row and its queue row are stored together or not at all.
     std::optional<User> stored;
     m_atomically([&] {
@@ -108,10 +107,10 @@ std::optional<User> UserHelper::createUser(const User &user)
     return stored;
 }
 
-std::optional<User> UserHelper::updateUser(const User &user)
+Saved<User> UserHelper::updateUser(const User &user)
 {
-    if (refused(user.id ? findUser(*user.id) : std::nullopt, user, user.id.value_or(QString())))
-        return std::nullopt;
+    if (auto refusal = refused(user.id ? findUser(*user.id) : std::nullopt, user, user.id.value_or(QString())))
+        return *refusal;
     return storeUpdate(user);
 }
 

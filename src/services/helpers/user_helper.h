@@ -2,12 +2,12 @@
 
 #include "models/user.h"
 #include "services/helpers/filter.h"
+#include "services/helpers/record_refusal.h"
 
 #include <optional>
 #include <vector>
 
 class Database;
-class AlertStack;
 class Atomically;
 class DatabaseListener;
 class ShopState;
@@ -15,15 +15,15 @@ class ShopState;
 // The repository of table `users`. Every password is stored through
 // PasswordHash::forStorage, so the table never holds a new clear one. Each write and
 // its queue row form one transaction. While a user is signed in, writes follow its
-// rights: only an administrator changes (or deletes) an administrator, and a user
-// grants or takes away only the keys it holds itself; a refused write changes
-// nothing, prints "Validation Error - users[<id>]: <why>" and shows <why> as an alert.
+// rights, read from its stored row: only an administrator changes (or deletes) an
+// administrator, and a user grants or takes away only the keys it holds itself. A refused
+// write changes nothing, prints "Validation Error - users[<id>]: <why>" and gives its
+// RecordRefusal (NotPermitted, in the interface language; 0 for a deletion).
 class UserHelper
 {
 public:
-    UserHelper(Database &db, DatabaseListener &listener, const ShopState &state, AlertStack &alerts,
-               const Atomically &atomically)
-        : m_db(db), m_listener(listener), m_state(state), m_alerts(alerts), m_atomically(atomically)
+    UserHelper(Database &db, DatabaseListener &listener, const ShopState &state, const Atomically &atomically)
+        : m_db(db), m_listener(listener), m_state(state), m_atomically(atomically)
     {
     }
 
@@ -31,10 +31,10 @@ public:
     // True when a row has exactly this user name (letter case counts).
     bool userExists(const QString &username) const;
 
-    // Refuses a user name already taken ("Username already exists"): none.
-    std::optional<User> createUser(const User &user);
+    // Refuses a user name already taken ("Username already exists", NameTaken).
+    Saved<User> createUser(const User &user);
     // A user name another row holds fails with DatabaseError.
-    std::optional<User> updateUser(const User &user);
+    Saved<User> updateUser(const User &user);
     // Rows deleted; a deletion is queued for the server.
     int deleteUser(const User &user);
 
@@ -52,12 +52,12 @@ public:
 private:
     std::optional<User> readBack(const Json &row) const;
     std::optional<User> storeUpdate(const User &user);
-    // Applies refusal() for the signed-in user; true (after reporting it) when refused.
-    bool refused(const std::optional<User> &before, const std::optional<User> &after, const QString &id);
+    // Applies refusal() for the signed-in user (printed), or none.
+    std::optional<RecordRefusal> refused(const std::optional<User> &before, const std::optional<User> &after,
+                                         const QString &id) const;
 
     Database &m_db;
     DatabaseListener &m_listener;
     const ShopState &m_state;
-    AlertStack &m_alerts;
     const Atomically &m_atomically;
 };
