@@ -403,7 +403,7 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir, int stallThresholdMs)
 {
     if (dataDir.isEmpty())
         dataDir = tmp.filePath(QStringLiteral("server"));
-    if (!QFile::exists(dataDir + QStringLiteral("/.complete"))) {
+    if (!QFile::exists(completeMarker(dataDir))) {
         QDir().mkpath(dataDir);
         const auto start = Bench::Clock::now();
         writeShop(dataDir);

@@ -115,6 +115,9 @@ public:
     Statement &bind(int index, double value);
     Statement &bind(int index, const QString &value);
     Statement &bind(int index, std::string_view value);
+    // The text without a copy: it must stay unchanged until the statement is reset (run()
+    // does so) or bound again.
+    Statement &bindUncopied(int index, std::string_view value) { return bindText(index, value, false); }
 
     // Steps once; true while a row is available.
     bool step();

@@ -203,7 +203,7 @@ Writes readerWrites(const QString &tableName, const Json &element)
 
 Converted convertedOf(const QString &tableName, const Json &element)
 {
-    Converted c{readerWrites(tableName, element), {}};
+    Converted c{readerWrites(tableName, element), {}, {}};
     requireFiniteNumbers(c.writes);
     c.leftOut = outOfBound(c.writes);
     if (!c.leftOut.empty())
@@ -218,6 +218,14 @@ void LeftOut::note(const std::string &reason)
     if (reasons.size() < kReasonsKept)
         reasons.push_back(reason);
     ++count;
+}
+
+Converted convertElement(const QString &tableName, const std::string &text)
+{
+    Converted c;
+    if (readDirect(tableName, text, c.direct))
+        return c;
+    return convertedOf(tableName, parseElement(text));
 }
 
 Json parseElement(const std::string &text)

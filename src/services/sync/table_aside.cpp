@@ -25,9 +25,13 @@ constexpr const char *kMonthSums = "bond_month_sums";
 // the reply.
 Converted asideWrites(const QString &tableName, const std::string &text)
 {
-    Converted c = convertedOf(tableName, parseElement(text));
-    if (c.leftOut.empty()
-        && (c.writes.size() != 1 || c.writes.front().deleteBy || tableName != QLatin1String(c.writes.front().table)))
+    Converted c = convertElement(tableName, text);
+    const bool alone = c.direct.empty()
+                           ? c.writes.size() == 1 && !c.writes.front().deleteBy
+                                 && tableName == QLatin1String(c.writes.front().table)
+                           : c.direct.writes().size() == 1 && !c.direct.writes().front().deleteBy
+                                 && tableName == QLatin1String(c.direct.writes().front().table->name);
+    if (c.leftOut.empty() && !alone)
         throw RecordFormatError("not a record of the table alone");
     return c;
 }
@@ -142,7 +146,10 @@ void TableAside::build(const QString &replyPath)
                         leftOut.note(c.leftOut);
                         continue;
                     }
-                    statements.apply(*scratch, c.writes);
+                    if (c.direct.empty())
+                        statements.apply(*scratch, c.writes);
+                    else
+                        statements.apply(*scratch, c.direct);
                     ++rows;
                 }
             }

@@ -140,9 +140,8 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
     if (!rowsCopied) {
         // Three converting threads (the readers' fresh ids come from a generator per
         // thread); the writes still run in the reply's order.
-        PipelineRun run(tableName, path, 3, [&tableName](const std::string &text) {
-            return convertedOf(tableName, parseElement(text));
-        });
+        PipelineRun run(tableName, path, 3,
+                        [&tableName](const std::string &text) { return convertElement(tableName, text); });
         std::optional<DeferredIndexes> deferred;
         db.transaction([&] {
             derived.emplace(db, table);
@@ -155,7 +154,10 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
                         left.note(c.leftOut);
                         continue;
                     }
-                    statements.apply(db, c.writes);
+                    if (c.direct.empty())
+                        statements.apply(db, c.writes);
+                    else
+                        statements.apply(db, c.direct);
                     ++stored;
                 }
             }
