@@ -273,6 +273,10 @@ public:
     // their synchronous level; a checkpoint that cannot finish (a reader holds an older
     // snapshot) is tried again after the next commit. Not for a store in memory.
     void checkpointInBackground();
+    // Wakes that copy now: for what other connections of this program committed (a
+    // recovery's writers, which copy nothing inside their long commits). Nothing without
+    // checkpointInBackground().
+    void copyLogInBackground();
 
     qint64 lastInsertRowId() const;
     int changes() const;

@@ -220,6 +220,17 @@ void LeftOut::note(const std::string &reason)
     ++count;
 }
 
+std::vector<std::string> writtenTables(const std::string &table)
+{
+    if (table == "items")
+        return {table, "item_units"};
+    if (table == "sales")
+        return {table, "sales_items"};
+    if (table == "purchases")
+        return {table, "purchases_items"};
+    return {table};
+}
+
 Converted convertElement(const QString &tableName, const std::string &text)
 {
     Converted c;

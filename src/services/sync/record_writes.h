@@ -30,6 +30,10 @@ struct Write
 };
 using Writes = std::vector<Write>;
 
+// The tables a download of `table` writes: its own and its records' lines (an item's
+// unit variations, a sale's and a purchase's lines).
+std::vector<std::string> writtenTables(const std::string &table);
+
 // What one element of a reply becomes: the writes that store it (as rows read straight
 // from its text, or as the row forms of its record), or none and why the record is left
 // out.
