@@ -42,7 +42,8 @@ inline constexpr const char *kWhen = "2024-06-01T08:00:00.000";
 inline QString completeMarker(const QString &dir)
 {
     const Size &s = size();
-    return dir + QStringLiteral("/.complete-%1-%2-%3").arg(s.items).arg(s.sales).arg(s.purchases);
+    // ("-ids": the records' ids are made as the program makes them.)
+    return dir + QStringLiteral("/.complete-%1-%2-%3-ids").arg(s.items).arg(s.sales).arg(s.purchases);
 }
 
 // Writes one table file of the double's data folder, element by element.
@@ -79,6 +80,19 @@ inline std::string str(const std::string &s)
     return '"' + s + '"';
 }
 
+// A record's id as the program makes them (BsonId: the milliseconds of its making in 11
+// hexadecimal digits, then 13 more): the shop's records of one kind made one after
+// another, so that their ids ascend as the server sends them. `kind` tells the tables'
+// records apart.
+inline std::string recordId(int kind, qint64 n)
+{
+    char id[32];
+    std::snprintf(id, sizeof id, "%011llx%01x%012llx", 0x18fd3a5c400ULL + static_cast<unsigned long long>(n) * 1000,
+                  kind, static_cast<unsigned long long>(n));
+    return id;
+}
+enum IdKind { kItemId, kUnitId, kSaleId, kSaleLineId, kPurchaseId, kPurchaseLineId, kVoucherId, kMovementId };
+
 inline void writeShop(const QString &dir)
 {
     const std::string at = str(kWhen);
@@ -101,15 +115,15 @@ inline void writeShop(const QString &dir)
     {
         TableWriter items(dir, "items");
         for (int i = 0; i < size().items; ++i) {
-            const std::string id = "item" + std::to_string(i);
+            const std::string id = recordId(kItemId, i);
             std::string r = R"({"_id":")" + id + R"(","name":"صنف )" + std::to_string(i) + R"(","nameEn":"Item )"
-                            + std::to_string(i) + R"(","type":"item","unit":")" + id
-                            + R"(u0","category":"c1","categoryName":"فئة 1","taxPerc":15,"qty":100,"reorderIndex":)"
+                            + std::to_string(i) + R"(","type":"item","unit":")" + recordId(kUnitId, qint64(i) * 2)
+                            + R"(","category":"c1","categoryName":"فئة 1","taxPerc":15,"qty":100,"reorderIndex":)"
                             + std::to_string(i) + R"(,"price":null,"qtyReminderEnabled":true,"lowStockThreshold":5,"units":[)";
             for (int v = 0; v < 2; ++v) {
                 if (v)
                     r += ',';
-                r += R"({"_id":")" + id + 'u' + std::to_string(v) + R"(","item":")" + id + R"(","unitId":"un)"
+                r += R"({"_id":")" + recordId(kUnitId, qint64(i) * 2 + v) + R"(","item":")" + id + R"(","unitId":"un)"
                      + std::to_string(v + 1) + R"(","name":")" + (v ? "كرتون" : "حبة") + R"(","serialNo":")"
                      + std::to_string(6000000000000LL + qint64(i) * 10 + v) + R"(","qty":)" + (v ? "12" : "1")
                      + R"(,"price":)" + (v ? "138" : "11.5") + R"(,"purchasePrice":8,"minSellPrice":0})";
@@ -137,24 +151,26 @@ inline void writeShop(const QString &dir)
         TableWriter bonds(dir, "bonds");
         char no[16];
         for (int s = 0; s < size().sales; ++s) {
-            const std::string id = "sale" + std::to_string(s);
+            const std::string id = recordId(kSaleId, s);
             std::snprintf(no, sizeof no, "%09d", s + 1);
             std::string r = R"({"_id":")" + id + R"(","invoiceNo":")" + no
                             + R"(","user":"u0","userName":"User 0","type":"Cash","cash":57.5,"ePayment":0,"tax":7.5,"discount":0,"total":57.5,"paid":57.5,"createdAt":)"
                             + at + R"(,"items":[)";
             for (int l = 0; l < kLinesPerSale; ++l) {
-                const std::string item = "item" + std::to_string((s * kLinesPerSale + l) % size().items);
+                const qint64 itemNo = (qint64(s) * kLinesPerSale + l) % size().items;
+                const std::string item = recordId(kItemId, itemNo);
+                const std::string unit = recordId(kUnitId, itemNo * 2);
                 if (l)
                     r += ',';
-                r += R"({"_id":")" + id + 'l' + std::to_string(l) + R"(","item":")" + item + R"(","name":"صنف","unit":")"
-                     + item + R"(u0","unitName":"حبة","qty":1,"price":10,"tax":1.5,"discount":0,"invoiceId":")" + id
+                r += R"({"_id":")" + recordId(kSaleLineId, qint64(s) * kLinesPerSale + l) + R"(","item":")" + item
+                     + R"(","name":"صنف","unit":")" + unit + R"(","unitName":"حبة","qty":1,"price":10,"tax":1.5,"discount":0,"invoiceId":")" + id
                      + R"(","extras":""})";
             }
             sales.add(r + "]}");
             for (int b = 0; b < kVouchersPerSale; ++b) {
                 char serial[16];
                 std::snprintf(serial, sizeof serial, "%09d", s * kVouchersPerSale + b + 1);
-                bonds.add(R"({"_id":"b)" + id + '-' + std::to_string(b) + R"(","serialNo":")" + serial
+                bonds.add(R"({"_id":")" + recordId(kVoucherId, qint64(s) * kVouchersPerSale + b) + R"(","serialNo":")" + serial
                           + R"(","fromAccount":"a1","fromName":"المبيعات","toAccount":"a2","toName":"الخزينة","user":"u0","userName":"User 0","type":")"
                           + (b ? "receipt" : "sale_cash") + R"(","price":57.5,"note":"Sale )" + no + R"(","createdAt":)"
                           + at + "}");
@@ -164,16 +180,16 @@ inline void writeShop(const QString &dir)
     {
         TableWriter purchases(dir, "purchases");
         for (int p = 0; p < size().purchases; ++p) {
-            const std::string id = "pu" + std::to_string(p);
+            const std::string id = recordId(kPurchaseId, p);
             std::string r = R"({"_id":")" + id + R"(","supplier":"a2","supplierName":"مورد","user":"u0","userName":"User 0","invoiceNo":")"
                             + std::to_string(p + 1)
                             + R"(","type":"Cash","cash":115,"ePayment":0,"tax":15,"discount":0,"total":115,"createdAt":)"
                             + at + R"(,"items":[)";
             // Purchase lines come without ids: the download gives them fresh ones.
             for (int l = 0; l < kLinesPerPurchase; ++l) {
-                const std::string item = "item" + std::to_string((p * kLinesPerPurchase + l) % size().items);
-                r += std::string(l ? "," : "") + R"({"item":")" + item + R"(","name":"صنف","unit":")" + item
-                     + R"(u0","unitName":"حبة","invoiceId":")" + id + R"(","qty":2,"price":10,"tax":1.5})";
+                const qint64 itemNo = (qint64(p) * kLinesPerPurchase + l) % size().items;
+                r += std::string(l ? "," : "") + R"({"item":")" + recordId(kItemId, itemNo) + R"(","name":"صنف","unit":")"
+                     + recordId(kUnitId, itemNo * 2) + R"(","unitName":"حبة","invoiceId":")" + id + R"(","qty":2,"price":10,"tax":1.5})";
             }
             purchases.add(r + "]}");
         }
@@ -182,7 +198,7 @@ inline void writeShop(const QString &dir)
         TableWriter movements(dir, "stock_movements");
         for (int m = 0; m < size().movements; ++m) {
             const bool in = m % 2 == 0;
-            movements.add(R"({"_id":"m)" + std::to_string(m) + R"(","item":"item)" + std::to_string(m / 2)
+            movements.add(R"({"_id":")" + recordId(kMovementId, m) + R"(","item":")" + recordId(kItemId, m / 2)
                           + R"(","type":")" + (in ? "IN" : "OUT") + R"(","user":"u0","quantity":)"
                           + (in ? "101" : "1") + R"(,"createdAt":)" + at + "}");
         }
