@@ -35,6 +35,27 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+bool small()
+{
+    static const bool on = [] {
+        const bool set = qEnvironmentVariableIsSet("BENCH_SMALL");
+        if (set)
+            BenchStore::useSmall();
+        return set;
+    }();
+    return on;
+}
+
+int sized(int full, int quick)
+{
+    return small() ? quick : full;
+}
+
+namespace {
+// Every benchmark's stores are small from its start in a small run.
+[[maybe_unused]] const bool smallRun = small();
+} // namespace
+
 void figure(const QString &name, double value, const QString &unit)
 {
     std::printf("%s: %.3f %s\n", name.toUtf8().constData(), value, unit.toUtf8().constData());
@@ -177,6 +198,41 @@ Timed runAlone(Database &db, const WriteRecorder::Document &document)
 
 namespace BenchStore {
 
+namespace {
+// A small store: this share of the full one's items, accounts and documents.
+int smallShare = 1;
+} // namespace
+
+void useSmall()
+{
+    smallShare = 100;
+}
+
+bool isSmall()
+{
+    return smallShare > 1;
+}
+
+int items()
+{
+    return kItems / smallShare;
+}
+
+int accounts()
+{
+    return std::max(kAccounts / smallShare, 100);
+}
+
+int pastSales()
+{
+    return kPastSales / smallShare;
+}
+
+int pastPurchases()
+{
+    return kPastPurchases / smallShare;
+}
+
 
 // The store's first user (the seeded administrator), with or without the right to
 // sell more than the stock holds.
@@ -206,12 +262,12 @@ Json deviceRow()
                 {"lastModified", "2025-01-01T00:00:00.000"}};
 }
 
-// Customers under "125" and suppliers under "211" fill the seeded chart up to kAccounts.
+// Customers under "125" and suppliers under "211" fill the seeded chart up to accounts().
 void addAccounts(DatabaseService &svc)
 {
     Database &db = svc.database();
     int count = int(svc.accounts().size());
-    for (int i = 1; count < kAccounts; ++i, ++count) {
+    for (int i = 1; count < accounts(); ++i, ++count) {
         const bool customer = i % 2;
         Account a;
         const QString parent = customer ? QStringLiteral("125") : QStringLiteral("211");
@@ -241,7 +297,7 @@ void addCatalog(Database &db)
                               "reference, notes, user, createdAt, syncStatus, lastModified) VALUES (?, ?, 'IN', "
                               "1000000.0, 8.0, 'Opening stock', 'Opening stock', '', '2024-06-01T08:00:00.000', 1, "
                               "'2024-06-01T08:00:00.000')");
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < items(); ++i) {
         const std::string id = "item" + std::to_string(i);
         opening.bind(1, std::string_view("open" + id)).bind(2, std::string_view(id));
         opening.run();
@@ -288,7 +344,7 @@ void addPastSales(DatabaseService &svc)
                            "'الخزينة الرئيسية', ?, 'Admin', 'sale_cash', ?, ?, ?, 1, ?)");
     const QDateTime first(QDate(2024, 6, 1), QTime(8, 0));
     char no[16];
-    for (int s = 0; s < kPastSales; ++s) {
+    for (int s = 0; s < pastSales(); ++s) {
         const std::string id = "sale" + std::to_string(s);
         std::snprintf(no, sizeof no, "%09d", s + 1);
         const std::string when = DateTimes::toIso(first.addSecs(qint64(s) * 150)).toStdString();
@@ -305,7 +361,7 @@ void addPastSales(DatabaseService &svc)
         const std::string reference = std::string("Sale ") + no;
         for (int l = 0; l < kLinesPerSale; ++l) {
             const std::string lineId = id + "l" + std::to_string(l);
-            const int i = (s * kLinesPerSale + l) % kItems;
+            const int i = (s * kLinesPerSale + l) % items();
             const std::string itemId = "item" + std::to_string(i);
             line.bind(1, std::string_view(lineId))
                 .bind(2, std::string_view(itemId))
@@ -340,10 +396,10 @@ void addPastSales(DatabaseService &svc)
     // What the vouchers moved, up both chains; the stock the lines took.
     db.execute("UPDATE accounts SET balance = balance + ? WHERE accountNo IN ('421', '42', '4', '12101', '121', '12', "
                "'1')",
-               Json::array({kSaleTotal * kPastSales}));
-    db.execute("UPDATE items SET qty = qty - ?", Json::array({double(kPastSales) * kLinesPerSale / kItems}));
+               Json::array({kSaleTotal * pastSales()}));
+    db.execute("UPDATE items SET qty = qty - ?", Json::array({double(pastSales()) * kLinesPerSale / items()}));
     char last[16];
-    std::snprintf(last, sizeof last, "%09d", kPastSales);
+    std::snprintf(last, sizeof last, "%09d", pastSales());
     db.execute("UPDATE device SET currentSell = ?, currentBond = ?", Json::array({last, last}));
 }
 
@@ -354,7 +410,7 @@ const char *const kPurchaseTypes[4] = {"Cash", "E-Payment", "Dual", "Delayed"};
 
 bool hasPastPurchases(Database &db)
 {
-    return db.scalar("SELECT COUNT(*) FROM purchases").get<qint64>() >= kPastPurchases;
+    return db.scalar("SELECT COUNT(*) FROM purchases").get<qint64>() >= pastPurchases();
 }
 
 void addPastPurchases(DatabaseService &svc)
@@ -375,7 +431,7 @@ void addPastPurchases(DatabaseService &svc)
     const QDateTime first(QDate(2024, 6, 1), QTime(8, 0));
     char no[16];
     db.transaction([&] {
-        for (int p = 0; p < kPastPurchases; ++p) {
+        for (int p = 0; p < pastPurchases(); ++p) {
             // Ids begin with the time in hexadecimal as record ids do, so that they sort by age.
             const QDateTime at = first.addSecs(qint64(p) * 150);
             const qint64 ms = at.toMSecsSinceEpoch();
@@ -400,7 +456,7 @@ void addPastPurchases(DatabaseService &svc)
                 .bind(12, std::string_view(when));
             head.run();
             for (int l = 0; l < kLinesPerPurchase; ++l) {
-                const int i = (p * kLinesPerPurchase + l) % kItems;
+                const int i = (p * kLinesPerPurchase + l) % items();
                 const std::string itemId = "item" + std::to_string(i);
                 line.bind(1, std::string_view(std::string(id) + "l" + std::to_string(l)))
                     .bind(2, std::string_view(itemId))
@@ -414,7 +470,7 @@ void addPastPurchases(DatabaseService &svc)
                 line.run();
             }
         }
-        std::snprintf(no, sizeof no, "%09d", kPastPurchases);
+        std::snprintf(no, sizeof no, "%09d", pastPurchases());
         db.execute("UPDATE device SET currentBuy = ?", Json::array({no}));
     });
 }
@@ -439,10 +495,15 @@ namespace {
 const QDateTime kFirstManualVoucher(QDate(2024, 6, 1), QTime(8, 1));
 } // namespace
 
+int manualVouchers()
+{
+    return kManualVouchers / smallShare;
+}
+
 void addManualVouchers(DatabaseService &svc)
 {
     Database &db = svc.database();
-    if (db.scalar("SELECT COUNT(*) FROM bonds").get<qint64>() >= kPastSales + kManualVouchers)
+    if (db.scalar("SELECT COUNT(*) FROM bonds").get<qint64>() >= pastSales() + manualVouchers())
         return;
     const User user = cashier(db, false);
     const std::string userId = user.id->toStdString();
@@ -461,12 +522,12 @@ void addManualVouchers(DatabaseService &svc)
     std::map<std::string, double> net;
     char no[16];
     db.transaction([&] {
-        for (int v = 0; v < kManualVouchers; ++v) {
+        for (int v = 0; v < manualVouchers(); ++v) {
             // Ids begin with the time in hexadecimal as record ids do, so that they sort by age.
             const QDateTime when = kFirstManualVoucher.addSecs(qint64(v) * 150);
             char id[32];
             std::snprintf(id, sizeof id, "%011llx%013d", static_cast<unsigned long long>(when.toMSecsSinceEpoch()), v);
-            std::snprintf(no, sizeof no, "%09d", kPastSales + v + 1);
+            std::snprintf(no, sizeof no, "%09d", pastSales() + v + 1);
             const auto &customer = customers[size_t(v) % customers.size()];
             const bool receipt = v % 3 == 0;
             const std::string stamp = DateTimes::toIso(when).toStdString();
@@ -494,7 +555,7 @@ void addManualVouchers(DatabaseService &svc)
                 at = at->parentNo ? svc.accountByNo(*at->parentNo) : nullptr;
             }
         }
-        std::snprintf(no, sizeof no, "%09d", kPastSales + kManualVouchers);
+        std::snprintf(no, sizeof no, "%09d", pastSales() + manualVouchers());
         db.execute("UPDATE device SET currentBond = ?", Json::array({no}));
     });
     svc.deviceHelper().reloadCachedDevice();
