@@ -442,6 +442,19 @@ bool saleLineRow(DirectRows &rows, const Element &element, std::string_view sale
            && row.integerValue(1) && row.date(f[14], f.missing(14), When::OrNow) && row.done();
 }
 
+// A document's lines after its own row (the row whose id is at `idCell`): its earlier
+// lines removed, then each line read by `lineRow`.
+bool linesOf(DirectRows &rows, const Spec &linesTable, quint32 idCell, const simdjson::dom::array &lines,
+             bool (*lineRow)(DirectRows &, const Element &, std::string_view))
+{
+    rows.removal(linesTable.table, "invoiceId", idCell);
+    const std::string documentId(rows.text(rows.cellsOf(rows.writes().front())[0]));
+    for (const Element line : lines)
+        if (!lineRow(rows, line, documentId))
+            return false;
+    return true;
+}
+
 bool saleRows(DirectRows &rows, const Element &element)
 {
     Found<kSaleKeys.size()> f(kSaleKeys);
@@ -460,14 +473,7 @@ bool saleRows(DirectRows &rows, const Element &element)
                       && row.real(f[14], f.missing(14), false) && row.text(f[15], f.missing(15), false)
                       && row.date(f[16], f.missing(16), When::Required) && row.integerValue(1)
                       && row.date(f[17], f.missing(17), When::OrNow) && row.done();
-    if (!read)
-        return false;
-    rows.removal(kSaleLines.table, "invoiceId", idCell);
-    const std::string saleId(rows.text(rows.cellsOf(rows.writes().front())[0]));
-    for (const Element line : lines)
-        if (!saleLineRow(rows, line, saleId))
-            return false;
-    return true;
+    return read && linesOf(rows, kSaleLines, idCell, lines, saleLineRow);
 }
 
 // ---------------------------------------------------------------- purchases
@@ -515,14 +521,7 @@ bool purchaseRows(DirectRows &rows, const Element &element)
                       && row.real(f[12], f.missing(12), true) && row.real(f[13], f.missing(13), true)
                       && row.date(f[14], f.missing(14), When::Required) && row.integerValue(1)
                       && row.date(f[15], f.missing(15), When::OrNow) && row.done();
-    if (!read)
-        return false;
-    rows.removal(kPurchaseLines.table, "invoiceId", idCell);
-    const std::string purchaseId(rows.text(rows.cellsOf(rows.writes().front())[0]));
-    for (const Element line : lines)
-        if (!purchaseLineRow(rows, line, purchaseId))
-            return false;
-    return true;
+    return read && linesOf(rows, kPurchaseLines, idCell, lines, purchaseLineRow);
 }
 
 // ---------------------------------------------------------------- vouchers, movements
