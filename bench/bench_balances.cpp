@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kAccounts = 50000;
-constexpr int kVouchers = 400000;
+const int kAccounts = Bench::sized(50000, 2000);
+const int kVouchers = Bench::sized(400000, 8000);
 
 struct Node
 {

@@ -55,7 +55,7 @@
 
 namespace {
 
-constexpr int kItems = 50000;
+const int kItems = Bench::sized(50000, 1000);
 constexpr int kRuns = 30;
 
 double timePage(Database &db, const QString &search)

@@ -46,7 +46,7 @@ QList<SellItem> tabLines(int round)
 {
     QList<SellItem> lines;
     for (int l = 0; l < kTabLines; ++l) {
-        const int i = (round * kTabLines + l) % BenchStore::kItems;
+        const int i = (round * kTabLines + l) % BenchStore::items();
         SellItem line;
         line.item = QStringLiteral("item%1").arg(i);
         line.name = QStringLiteral("صنف %1").arg(i);
@@ -81,7 +81,7 @@ void addQuotations(Database &db, const QString &user)
                 .bind(5, DateTimes::toIso(first.addSecs(qint64(q) * 60)));
             head.run();
             for (int l = 0; l < kQuotationLines; ++l) {
-                const std::string item = "item" + std::to_string((q * kQuotationLines + l) % BenchStore::kItems);
+                const std::string item = "item" + std::to_string((q * kQuotationLines + l) % BenchStore::items());
                 line.bind(1, std::string_view(id + "l" + std::to_string(l)))
                     .bind(2, std::string_view(id))
                     .bind(3, std::string_view(item))

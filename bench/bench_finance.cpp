@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int kTotalVouchers = BenchStore::kPastSales + BenchStore::kManualVouchers;
 constexpr int kTreeOpenings = 15;
 constexpr int kListLoads = 30;
 constexpr int kSavedVouchers = 60;
@@ -79,7 +78,7 @@ int runBenchmark(const QString &path)
     AppProvider app;
     app.init(*svc, *settings);
     app.setLocale(QStringLiteral("en"));
-    if (svc->accounts().size() < size_t(BenchStore::kAccounts))
+    if (svc->accounts().size() < size_t(BenchStore::accounts()))
         throw std::runtime_error("the store lacks its accounts");
 
     QWidget window;
@@ -105,7 +104,9 @@ int runBenchmark(const QString &path)
     Bench::figure(QStringLiteral("voucher list first page with its count, median"),
                   medianListLoad(bonds, Filter(), 1, DocumentList::kPageSize), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("voucher list page in the middle with its count, median"),
-                  medianListLoad(bonds, Filter(), kTotalVouchers / DocumentList::kPageSize / 2, DocumentList::kPageSize),
+                  medianListLoad(bonds, Filter(),
+                                 (BenchStore::pastSales() + BenchStore::manualVouchers()) / DocumentList::kPageSize / 2,
+                                 DocumentList::kPageSize),
                   QStringLiteral("ms"));
     Bench::figure(QStringLiteral("voucher list search that matches nothing, median"),
                   medianListLoad(bonds,

@@ -4,6 +4,7 @@
 #include "bench_support.h"
 
 #include "models/bond.h"
+#include "models/rounding_item.h"
 #include "services/database_service.h"
 #include "services/helpers/bond_helper.h"
 #include "services/database_model.h"
@@ -138,11 +139,20 @@ int main(int argc, char **argv)
     const qint64 vouchers = queued("bonds", "CREATE");
     const qint64 accounts = queued("accounts", "UPDATE");
     const qint64 expectedAccounts = 5 + qint64(customers.size());
-    if (vouchers != kVouchers || accounts != expectedAccounts || total != vouchers + accounts) {
+    // Besides: the rounding service the program made at the opening of the shop's first
+    // data, queued for the server once.
+    const qint64 programsOwn = svc->database()
+                                   .scalar("SELECT COUNT(*) FROM sync_queue WHERE tableName = 'items' AND operation = "
+                                           "'CREATE' AND recordId = ?",
+                                           Json::array({ss(RoundingLine::kItemId)}))
+                                   .get<qint64>();
+    if (vouchers != kVouchers || accounts != expectedAccounts || programsOwn != 1
+        || total != vouchers + accounts + programsOwn) {
         std::fprintf(stderr, "unexpected queue rows: %lld in all, %lld of vouchers (%d expected), %lld of accounts "
-                             "(%lld expected)\n",
+                             "(%lld expected), %lld of the rounding service (1 expected)\n",
                      static_cast<long long>(total), static_cast<long long>(vouchers), kVouchers,
-                     static_cast<long long>(accounts), static_cast<long long>(expectedAccounts));
+                     static_cast<long long>(accounts), static_cast<long long>(expectedAccounts),
+                     static_cast<long long>(programsOwn));
         return 1;
     }
     std::sort(times.begin(), times.end());

@@ -36,7 +36,6 @@
 namespace {
 
 using BenchStore::kLinesPerPurchase;
-using BenchStore::kPastPurchases;
 constexpr int kTimedPurchases = 40;
 constexpr int kPurchaseLines = 50;
 constexpr int kListLoads = 30;
@@ -50,7 +49,7 @@ Buy purchaseOf(int round, const User &user, const QString &supplier)
     b.userName = user.name;
     b.type = QStringLiteral("Cash");
     for (int l = 0; l < kPurchaseLines; ++l) {
-        const int i = (round * kPurchaseLines + l * 7) % BenchStore::kItems;
+        const int i = (round * kPurchaseLines + l * 7) % BenchStore::items();
         BuyItem line;
         line.item = QStringLiteral("item%1").arg(i);
         line.name = QStringLiteral("صنف %1").arg(i);
@@ -172,7 +171,7 @@ int runBenchmark(const QString &path)
         QFile::remove(file);
 
     Bench::figure(QStringLiteral("purchases list first page with its count, median"),
-                  medianListLoad(svc->rows().purchases(), Filter(), kPastPurchases), QStringLiteral("ms"));
+                  medianListLoad(svc->rows().purchases(), Filter(), BenchStore::pastPurchases()), QStringLiteral("ms"));
     Bench::figure(QStringLiteral("purchases list with a search that matches nothing, median"),
                   medianListLoad(svc->rows().purchases(),
                                  Filters::documentsFound(&svc->database(), "purchases", QStringLiteral("no such text"),
@@ -181,9 +180,11 @@ int runBenchmark(const QString &path)
                                                            std::nullopt, std::nullopt),
                                  0),
                   QStringLiteral("ms"));
+    // (A small store's purchases all fall in June 2024.)
     const DateRange month{QDate(2025, 1, 1), QDate(2025, 1, 31)};
     Bench::figure(QStringLiteral("purchases list with a month's date range, median"),
-                  medianListLoad(svc->rows().purchases(), Filters::documentsMatching(QString(), {}, std::nullopt, month), 17000),
+                  medianListLoad(svc->rows().purchases(), Filters::documentsMatching(QString(), {}, std::nullopt, month),
+                                 Bench::sized(17000, 0)),
                   QStringLiteral("ms"));
     return 0;
 }

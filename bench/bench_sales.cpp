@@ -699,7 +699,7 @@ int runBenchmark(const QString &path)
         const auto start = Bench::Clock::now();
         const int n = svc->rows().sales().count();
         counts.push_back(Bench::msSince(start));
-        if (n < BenchStore::kPastSales) {
+        if (n < BenchStore::pastSales()) {
             std::fprintf(stderr, "only %d sales\n", n);
             return 1;
         }

@@ -87,7 +87,7 @@ int runBenchmark(const QString &path)
     auto svc = DatabaseService::open(nullptr, path);
     const SaleRows sales = svc->rows().sales();
     const int total = sales.count();
-    if (total < BenchStore::kPastSales)
+    if (total < BenchStore::pastSales())
         throw std::runtime_error("the store holds fewer sales than the benchmark needs");
     const int lastPage = DocumentList::pageCount(total);
 

@@ -40,7 +40,7 @@ namespace {
 
 constexpr int kStatementCustomers = 1000;
 constexpr int kStatementChartSize = 2000;
-constexpr qint64 kStatementVouchers = 1000000;
+const qint64 kStatementVouchers = Bench::sized(1000000, 10000);
 
 struct StatementNode
 {

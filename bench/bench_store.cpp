@@ -16,7 +16,8 @@ namespace {
 
 void fill(Database &db)
 {
-    const int items = 50000, variationsPerItem = 2, sales = 200000, linesPerSale = 5;
+    const int items = Bench::sized(50000, 1000), variationsPerItem = 2, sales = Bench::sized(200000, 2000),
+              linesPerSale = 5;
     db.transaction([&] {
         Bench::insertCatalogItems(db, items, variationsPerItem);
         auto sale = db.prepare("INSERT INTO sales (id, invoiceId, invoiceNo, customer, customerName, customerTaxNo, "

@@ -35,6 +35,27 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+bool small()
+{
+    static const bool on = [] {
+        const bool set = qEnvironmentVariableIsSet("BENCH_SMALL");
+        if (set)
+            BenchStore::useSmall();
+        return set;
+    }();
+    return on;
+}
+
+int sized(int full, int quick)
+{
+    return small() ? quick : full;
+}
+
+namespace {
+// Every benchmark's stores are small from its start in a small run.
+[[maybe_unused]] const bool smallRun = small();
+} // namespace
+
 void figure(const QString &name, double value, const QString &unit)
 {
     std::printf("%s: %.3f %s\n", name.toUtf8().constData(), value, unit.toUtf8().constData());
@@ -474,10 +495,15 @@ namespace {
 const QDateTime kFirstManualVoucher(QDate(2024, 6, 1), QTime(8, 1));
 } // namespace
 
+int manualVouchers()
+{
+    return kManualVouchers / smallShare;
+}
+
 void addManualVouchers(DatabaseService &svc)
 {
     Database &db = svc.database();
-    if (db.scalar("SELECT COUNT(*) FROM bonds").get<qint64>() >= pastSales() + kManualVouchers)
+    if (db.scalar("SELECT COUNT(*) FROM bonds").get<qint64>() >= pastSales() + manualVouchers())
         return;
     const User user = cashier(db, false);
     const std::string userId = user.id->toStdString();
@@ -496,7 +522,7 @@ void addManualVouchers(DatabaseService &svc)
     std::map<std::string, double> net;
     char no[16];
     db.transaction([&] {
-        for (int v = 0; v < kManualVouchers; ++v) {
+        for (int v = 0; v < manualVouchers(); ++v) {
             // Ids begin with the time in hexadecimal as record ids do, so that they sort by age.
             const QDateTime when = kFirstManualVoucher.addSecs(qint64(v) * 150);
             char id[32];
@@ -529,7 +555,7 @@ void addManualVouchers(DatabaseService &svc)
                 at = at->parentNo ? svc.accountByNo(*at->parentNo) : nullptr;
             }
         }
-        std::snprintf(no, sizeof no, "%09d", pastSales() + kManualVouchers);
+        std::snprintf(no, sizeof no, "%09d", pastSales() + manualVouchers());
         db.execute("UPDATE device SET currentBond = ?", Json::array({no}));
     });
     svc.deviceHelper().reloadCachedDevice();

@@ -13,6 +13,12 @@ struct User;
 
 namespace Bench {
 using Clock = std::chrono::steady_clock;
+// BENCH_SMALL set: a small store and a quick run (the test command runs every benchmark
+// so, to see that it runs to its end with its checks passing; its figures mean nothing).
+// The stores of BenchStore are then small from the start (BenchStore::useSmall).
+bool small();
+// `full`, or `quick` in a small run.
+int sized(int full, int quick);
 double msSince(Clock::time_point start);
 double median(std::vector<double> values);
 // Prints one "figure: value unit" line.
@@ -112,6 +118,8 @@ void addPastPurchases(DatabaseService &svc);
 // payments and transfers in turn), one every 150 seconds from 1 June 2024, with the
 // balances they move; nothing when the store holds them already.
 constexpr int kManualVouchers = 200000;
+// Those of the store built (a hundredth of them in a small one).
+int manualVouchers();
 void addManualVouchers(DatabaseService &svc);
 
 // The big store: build() with the past purchases and the manual vouchers (200,000

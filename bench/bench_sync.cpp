@@ -23,6 +23,7 @@
 // interface's event loop did not turn; the recovered store is then checked against
 // the source (a mismatch fails the benchmark).
 #include "bench_support.h"
+#include "recovery_floor.h"
 #include "sync_shop.h"
 
 #include "models/category.h"
@@ -403,7 +404,7 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir, int stallThresholdMs)
 {
     if (dataDir.isEmpty())
         dataDir = tmp.filePath(QStringLiteral("server"));
-    if (!QFile::exists(dataDir + QStringLiteral("/.complete"))) {
+    if (!QFile::exists(completeMarker(dataDir))) {
         QDir().mkpath(dataDir);
         const auto start = Bench::Clock::now();
         writeShop(dataDir);
@@ -432,6 +433,7 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir, int stallThresholdMs)
     heartbeat.start(10);
 
     const auto start = Bench::Clock::now();
+    const double processorAtStart = processorMs();
     if (stallThresholdMs > 0)
         StallStacks::start(stallThresholdMs);
     // As the recovery screen runs it: the tables in one run, each downloaded while the
@@ -467,15 +469,39 @@ bool benchRecovery(QTemporaryDir &tmp, QString dataDir, int stallThresholdMs)
     beat();
     std::fprintf(stderr, "  totals rebuilt in %.0f ms\n", Bench::msSince(finishStart));
     const double ms = Bench::msSince(start);
+    const double processor = processorMs() - processorAtStart;
     heartbeat.stop();
     StallStacks::finish();
     if (!ok)
         return false;
     if (!recoveredEqualsSource(svc->database()))
         return false;
-    Bench::figure(QStringLiteral("recovery (50k items, 100k variations, 200k sales, 1M lines, 400k vouchers)"),
+    const double peak = peakMemoryMiB();
+    // The floor, against the same server, after the recovery (its memory is not the
+    // recovery's).
+    const QString floorPath = tmp.filePath(QStringLiteral("floor.db"));
+    const RecoveryFloor::Result floor = RecoveryFloor::measure(server.url(), floorPath);
+    if (!floor.ok
+        || !RecoveryFloor::sameRows(svc->database(), floorPath, "'" + RoundingLine::kItemId.toStdString() + "'"))
+        return false;
+    const Size &n = size();
+    Bench::figure(QStringLiteral("recovery (%1 items, %2 variations, %3 sales, %4 lines, %5 purchases, %6 lines, "
+                                 "%7 vouchers)")
+                      .arg(n.items)
+                      .arg(n.items * 2)
+                      .arg(n.sales)
+                      .arg(n.sales * kLinesPerSale)
+                      .arg(n.purchases)
+                      .arg(n.purchases * kLinesPerPurchase)
+                      .arg(n.sales * kVouchersPerSale),
                   ms / 1000.0, QStringLiteral("s"));
+    Bench::figure(QStringLiteral("recovery floor (the same rows received, read and stored by bare statements)"),
+                  floor.ms / 1000.0, QStringLiteral("s"));
+    Bench::figure(QStringLiteral("recovery ratio to its floor"), ms / floor.ms, QStringLiteral("x"));
+    Bench::figure(QStringLiteral("recovery processor time (this process, every thread)"), processor / 1000.0,
+                  QStringLiteral("s"));
     Bench::figure(QStringLiteral("recovery longest interface stall"), longestGapMs, QStringLiteral("ms"));
+    Bench::figure(QStringLiteral("recovery peak memory"), peak, QStringLiteral("MiB"));
     return true;
 }
 
@@ -600,7 +626,6 @@ int main(int argc, char **argv)
     if (only.isEmpty() || only == u"recover") {
         if (!benchRecovery(tmp, dataDir, stallThresholdMs))
             return 1;
-        Bench::figure(QStringLiteral("recovery peak memory"), peakMemoryMiB(), QStringLiteral("MiB"));
     }
     if (only.isEmpty() || only == u"push") {
         if (!benchPush(tmp))

@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config lld
   qt6-base-dev qt6-svg-dev qt6-pdf-dev qt6-websockets-dev qt6-translations-l10n qt6-l10n-tools
   libqt6svg6 qt6-qpa-plugins
-  libzint-dev libqrencode-dev nlohmann-json3-dev libsqlite3-dev
+  libzint-dev libqrencode-dev nlohmann-json3-dev libsqlite3-dev libsimdjson-dev
   libgtest-dev libgmock-dev
   fonts-noto-core
   xvfb xauth x11-apps imagemagick poppler-utils zbar-tools

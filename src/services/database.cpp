@@ -111,6 +111,12 @@ void Database::checkpointInBackground()
     sqlite3_wal_hook(m_db, &WalCheckpointer::onCommit, static_cast<WalCheckpointer *>(m_checkpointer.get()));
 }
 
+void Database::copyLogInBackground()
+{
+    if (m_checkpointer)
+        m_checkpointer->wake();
+}
+
 
 namespace {
 // A savepoint inside a document's transaction (each voucher, each stock movement)

@@ -116,6 +116,9 @@ public:
     Statement &bind(int index, double value);
     Statement &bind(int index, const QString &value);
     Statement &bind(int index, std::string_view value);
+    // The text without a copy: it must stay unchanged until the statement is reset (run()
+    // does so) or bound again.
+    Statement &bindUncopied(int index, std::string_view value) { return bindText(index, value, false); }
 
     // Steps once; true while a row is available.
     bool step();
@@ -271,6 +274,10 @@ public:
     // their synchronous level; a checkpoint that cannot finish (a reader holds an older
     // snapshot) is tried again after the next commit. Not for a store in memory.
     void checkpointInBackground();
+    // Wakes that copy now: for what other connections of this program committed (a
+    // recovery's writers, which copy nothing inside their long commits). Nothing without
+    // checkpointInBackground().
+    void copyLogInBackground();
 
     qint64 lastInsertRowId() const;
     int changes() const;

@@ -29,13 +29,18 @@ int WalCheckpointer::onCommit(void *self, sqlite3 *db, const char *name, int pag
         // tries again.
         sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     } else if (pages >= checkpointer->m_pages) {
-        {
-            std::lock_guard lock(checkpointer->m_mutex);
-            checkpointer->m_wanted = true;
-        }
-        checkpointer->m_wake.notify_all();
+        checkpointer->wake();
     }
     return SQLITE_OK;
+}
+
+void WalCheckpointer::wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_wanted = true;
+    }
+    m_wake.notify_all();
 }
 
 int WalCheckpointer::copyNow(sqlite3 *db)

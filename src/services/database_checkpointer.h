@@ -27,6 +27,8 @@ public:
 
     // Called by SQLite after each commit of the owner's connection.
     static int onCommit(void *self, sqlite3 *db, const char *name, int pages);
+    // A copy on the thread, now (for the commits of other connections).
+    void wake();
 
     // A copy on the owner's connection `db`, now: after a write that failed for room.
     // Gives the frames the log held (-1 when SQLite could not tell).

@@ -38,17 +38,6 @@ const std::vector<TextColumns> &textColumns()
     return columns;
 }
 
-// Whether the UTF-8 text may hold a control character (a byte below 0x20, DEL, the lead
-// byte of U+0080-U+009F, or that of U+2000-U+2FFF, where the directional controls are):
-// most texts hold none and are left untouched.
-bool mayHoldControl(const std::string &text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xe2;
-    });
-}
-
 void oneLine(QString &text)
 {
     if (PlainText::hasControl(text))
@@ -154,18 +143,47 @@ void clean(std::string_view table, Json &row)
                                       [&](const TextColumns &t) { return t.table == table; });
     if (columns == textColumns().end() || !row.is_object())
         return;
-    const auto cleanColumn = [&](const char *column, bool multiLine) {
+    const auto cleanColumn = [&](const char *column, Kept kept) {
         const auto value = row.find(column);
         if (value == row.end() || !value->is_string())
             return;
-        std::string &text = value->get_ref<std::string &>();
-        if (mayHoldControl(text))
-            text = PlainText::clean(text, multiLine);
+        keep(value->get_ref<std::string &>(), kept);
     };
     for (const char *column : columns->oneLine)
-        cleanColumn(column, false);
+        cleanColumn(column, Kept::OneLine);
     for (const char *column : columns->severalLines)
-        cleanColumn(column, true);
+        cleanColumn(column, Kept::SeveralLines);
+}
+
+Kept keptAs(std::string_view table, std::string_view column)
+{
+    const auto columns = std::find_if(textColumns().begin(), textColumns().end(),
+                                      [&](const TextColumns &t) { return t.table == table; });
+    if (columns == textColumns().end())
+        return Kept::AsItIs;
+    auto holds = [&](const std::vector<const char *> &names) {
+        return std::any_of(names.begin(), names.end(), [&](const char *name) { return column == name; });
+    };
+    if (holds(columns->oneLine))
+        return Kept::OneLine;
+    return holds(columns->severalLines) ? Kept::SeveralLines : Kept::AsItIs;
+}
+
+// Whether the UTF-8 text may hold a control character (a byte below 0x20, DEL, the lead
+// byte of U+0080-U+009F, or that of U+2000-U+2FFF, where the directional controls are):
+// most texts hold none and are left untouched.
+bool mayChange(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f || byte == 0xc2 || byte == 0xe2;
+    });
+}
+
+void keep(std::string &text, Kept kept)
+{
+    if (kept != Kept::AsItIs && mayChange(text))
+        text = PlainText::clean(text, kept == Kept::SeveralLines);
 }
 
 } // namespace StoreTexts

@@ -24,6 +24,16 @@ namespace StoreTexts {
 // and a column that holds no text, are left alone.
 void clean(std::string_view table, Json &row);
 
+// How a column of a table keeps its texts: as they are, or cleaned as one line or as
+// several (clean() cleans each column so).
+enum class Kept { AsItIs, OneLine, SeveralLines };
+Kept keptAs(std::string_view table, std::string_view column);
+// False when no column's cleaning can change the UTF-8 text (most texts): it holds no
+// control character and no directional control.
+bool mayChange(std::string_view text);
+// The text as a column that keeps it so holds it.
+void keep(std::string &text, Kept kept);
+
 // The records the helpers are given, cleaned the same way in the same columns (a
 // document with its lines, an item with its unit variations).
 Item cleaned(Item item);

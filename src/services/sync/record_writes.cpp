@@ -206,7 +206,7 @@ Writes readerWrites(const QString &tableName, const Json &element)
 
 Converted convertedOf(const QString &tableName, const Json &element)
 {
-    Converted c{readerWrites(tableName, element), {}};
+    Converted c{readerWrites(tableName, element), {}, {}};
     requireFiniteNumbers(c.writes);
     c.leftOut = outOfBound(c.writes);
     if (!c.leftOut.empty())
@@ -221,6 +221,25 @@ void LeftOut::note(const std::string &reason)
     if (reasons.size() < kReasonsKept)
         reasons.push_back(reason);
     ++count;
+}
+
+std::vector<std::string> writtenTables(const std::string &table)
+{
+    if (table == "items")
+        return {table, "item_units"};
+    if (table == "sales")
+        return {table, "sales_items"};
+    if (table == "purchases")
+        return {table, "purchases_items"};
+    return {table};
+}
+
+Converted convertElement(const QString &tableName, const std::string &text)
+{
+    Converted c;
+    if (readDirect(tableName, text, c.direct))
+        return c;
+    return convertedOf(tableName, parseElement(text));
 }
 
 Json parseElement(const std::string &text)

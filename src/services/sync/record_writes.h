@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/sync/direct_rows.h"
 #include "utils/json.h"
 
 #include <QString>
@@ -29,12 +30,18 @@ struct Write
 };
 using Writes = std::vector<Write>;
 
-// What one element of a reply becomes: the writes that store it, or none and why the
-// record is left out.
+// The tables a download of `table` writes: its own and its records' lines (an item's
+// unit variations, a sale's and a purchase's lines).
+std::vector<std::string> writtenTables(const std::string &table);
+
+// What one element of a reply becomes: the writes that store it (as rows read straight
+// from its text, or as the row forms of its record), or none and why the record is left
+// out.
 struct Converted
 {
     Writes writes;
     std::string leftOut;
+    DirectRows direct;
 };
 
 // The records of a downloaded table left out: each holds a number (an amount, a
@@ -57,5 +64,9 @@ Converted convertedOf(const QString &tableName, const Json &element);
 // An element's text read as JSON, as the rest of the reply was checked: its nesting
 // within the reply's limit.
 Json parseElement(const std::string &text);
+
+// What the element's text becomes: its rows read straight from it where it is plain
+// (readDirect), else convertedOf(parseElement(text)).
+Converted convertElement(const QString &tableName, const std::string &text);
 
 } // namespace TableDownload

@@ -10,12 +10,14 @@
 #include "services/sync/sync_service_parts.h"
 #include "services/sync/table_download.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
@@ -26,6 +28,8 @@ using SyncServiceParts::statusOf;
 namespace {
 
 constexpr qint64 kDownloadSliceBytes = qint64(1) << 20;
+// How long the end of a recovery waits for the copy of the tables' log into the file.
+constexpr int kLogCopyWaitMs = 120000;
 // How far the downloads of a recovery may run ahead of its stores: the downloaded
 // files waiting for their store hold at most this much.
 constexpr qint64 kRecoveryAheadBytes = qint64(512) << 20;
@@ -41,47 +45,80 @@ bool SyncService::recoveryPending() const
            > 0;
 }
 
+namespace {
+
+// Runs `work` on a thread of its own, through a connection of its own to the store at
+// `path`, while the interface's event loop keeps turning (user input waits until it is
+// done); rethrows its failure.
+void onOwnConnection(const QString &path, const std::function<void(Database &)> &work)
+{
+    std::exception_ptr error;
+    QEventLoop loop;
+    QThread *worker = QThread::create([&] {
+        try {
+            const std::unique_ptr<Database> own = Database::open(path);
+            work(*own);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    if (error)
+        std::rethrow_exception(error);
+}
+
+} // namespace
+
 void SyncService::finishRecovery()
 {
+    // On a store in a file the work is done by threads of their own, through connections
+    // of their own; nothing else writes while a recovery finishes. A store in memory (or
+    // inside a transaction of this connection) can only be written here.
+    const QString path = m_db.path();
+    const bool here = path.isEmpty() || path == u":memory:" || path.startsWith(u"file:") || m_db.inTransaction();
+    // The tables' writers left the copy of their log into the file to the background
+    // (storeDownload): what is still to copy is copied now, and the log (as long as the
+    // tables) cut back, so that the write below neither copies it inside its commit nor
+    // cuts it back there, on this thread (cutting 2 GB took 0.45 s).
+    if (!here)
+        onOwnConnection(path, [](Database &own) {
+            // One copy runs at a time: this one waits for the background's to end (a reader
+            // holding an older snapshot for long leaves the rest to the commit).
+            const QDeadlineTimer deadline(kLogCopyWaitMs);
+            for (;;) {
+                const auto copied = own.queryOne("PRAGMA wal_checkpoint(TRUNCATE)");
+                if (!copied || (*copied)["busy"] == 0 || deadline.hasExpired())
+                    return;
+                QThread::msleep(10);
+            }
+        });
     // A shop whose server holds no rounding service (one recovered from an older version)
     // gets it now, queued for the server; one downloaded is the row there is. Made before
     // the mark goes, so that a failure leaves the recovery pending.
     m_parts.items.ensureRoundingService();
-    // The totals are made from every voucher and stock movement of the shop: on a store
-    // in a file they are made by a thread of its own, through a connection of its own,
-    // while the interface's event loop keeps turning (user input waits until they are
-    // done); nothing else writes while a recovery finishes. A store in memory (or inside
-    // a transaction of this connection) can only be written here.
+    // The totals are made from every voucher and stock movement of the shop.
     RecoveredTotals::Outcome outcome;
-    const QString path = m_db.path();
-    if (path.isEmpty() || path == u":memory:" || path.startsWith(u"file:") || m_db.inTransaction()) {
+    if (here) {
         m_parts.atomically([&] {
             outcome = RecoveredTotals::rebuild(m_db, m_parts.chart);
             m_db.execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
         });
     } else {
-        std::exception_ptr error;
-        QEventLoop loop;
-        QThread *worker = QThread::create([&] {
-            try {
-                const std::unique_ptr<Database> own = Database::open(path);
-                own->transaction([&] {
-                    outcome = RecoveredTotals::rebuild(*own);
-                    own->execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
+        try {
+            onOwnConnection(path, [&](Database &own) {
+                own.transaction([&] {
+                    outcome = RecoveredTotals::rebuild(own);
+                    own.execute("DELETE FROM sync_metadata WHERE tableName = ?", Json::array({kRecoveryMark}));
                 });
-            } catch (...) {
-                error = std::current_exception();
-            }
-        });
-        connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        worker->start();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        worker->wait();
-        delete worker;
-        if (error) {
+            });
+        } catch (...) {
             // Nothing was stored; the cached chart still reads as the store does.
             m_parts.chart.reload();
-            std::rethrow_exception(error);
+            throw;
         }
     }
     m_parts.chart.reload();
@@ -375,6 +412,12 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
     QThread *writer = QThread::create([path, outcome, store, file, aside, folder]() mutable {
         try {
             const std::unique_ptr<Database> own = Database::open(path);
+            // A table's long commit leaves its copy into the file to the interface
+            // connection's copying thread (woken below), which copies it while the next
+            // table is written; and it returns without waiting for the disk: a power cut
+            // may then lose the tables stored last, never damage the store, and the
+            // recovery is done only once its end (finishRecovery) has reached the disk.
+            own->exec("PRAGMA wal_autocheckpoint=0; PRAGMA synchronous=NORMAL;");
             store(*own, *outcome, aside.get());
         } catch (const std::exception &e) {
             outcome->error = QString::fromUtf8(e.what());
@@ -390,6 +433,7 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
     connect(writer, &QThread::finished, this, [this, writer, outcome, finish = std::move(finish)]() mutable {
         std::erase(m_writers, writer);
         writer->deleteLater();
+        m_db.copyLogInBackground();
         finish(*outcome);
     });
     writer->start();

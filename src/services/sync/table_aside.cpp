@@ -5,8 +5,10 @@
 #include "services/database.h"
 #include "services/sync/download_pipeline.h"
 #include "services/sync/write_statements.h"
+#include "utils/log_categories.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <atomic>
@@ -17,20 +19,11 @@ namespace TableDownload {
 
 namespace {
 
+// The page cache of a table written aside, in KiB.
+constexpr int kScratchCacheKiB = 16384;
 // The scratch file's table of the vouchers' monthly sums.
 constexpr const char *kMonthSums = "bond_month_sums";
 
-// What an element becomes when it is one row of the table itself and no other, or is
-// left out. Throws for any other element: its rows are then written by the store from
-// the reply.
-Converted asideWrites(const QString &tableName, const std::string &text)
-{
-    Converted c = convertedOf(tableName, parseElement(text));
-    if (c.leftOut.empty()
-        && (c.writes.size() != 1 || c.writes.front().deleteBy || tableName != QLatin1String(c.writes.front().table)))
-        throw RecordFormatError("not a record of the table alone");
-    return c;
-}
 
 // The scratch file attached to the store as "aside" while it lives.
 class AttachedAside
@@ -91,28 +84,36 @@ TableAside::~TableAside()
         m_thread.join();
 }
 
+bool TableAside::writes(const QString &tableName)
+{
+    return tableName == u"bonds" || tableName == u"sales" || tableName == u"purchases" || tableName == u"items";
+}
+
 std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &tableName, const QString &replyPath,
                                               const QString &folder)
 {
-    // Only the vouchers: a voucher is one row, written aside while the sales are stored.
-    // A record that carries lines (a sale, a purchase, an item) writes tables of its
-    // own kind, and the sales, stored first, are the longest table.
-    if (tableName != u"bonds")
+    if (!writes(tableName))
         return nullptr;
-    // The table with its indexes as the store defines them.
+    // The tables with their indexes as the store defines them.
     std::vector<std::string> tableSql;
-    for (const Json &part : store.query("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('table', "
-                                        "'index') AND sql IS NOT NULL ORDER BY type = 'index', rowid",
-                                        Json::array({tableName.toStdString()})))
-        if (part["sql"].is_string())
-            tableSql.push_back(part["sql"].get<std::string>());
-    if (tableSql.empty())
-        return nullptr;
+    for (const std::string &table : writtenTables(tableName.toStdString())) {
+        const size_t before = tableSql.size();
+        for (const Json &part : store.query("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('table', "
+                                            "'index') AND sql IS NOT NULL ORDER BY type = 'index', rowid",
+                                            Json::array({table})))
+            if (part["sql"].is_string())
+                tableSql.push_back(part["sql"].get<std::string>());
+        if (tableSql.size() == before)
+            return nullptr;
+    }
     return std::shared_ptr<TableAside>(new TableAside(tableName, std::move(tableSql), replyPath, folder));
 }
 
 void TableAside::build(const QString &replyPath)
 {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 rowsMs = 0;
     std::unique_ptr<Database> scratch;
     qint64 rows = 0;
     LeftOut leftOut;
@@ -121,7 +122,10 @@ void TableAside::build(const QString &replyPath)
     try {
         scratch = Database::open(m_scratch.fileName());
         // A scratch file: nothing in it needs to survive a crash.
-        scratch->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
+        // A small cache: several tables are written aside at once, and a larger one (64
+        // MiB) made each slower, its fresh pages the system's to find.
+        scratch->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-"
+                      + std::to_string(kScratchCacheKiB) + ";");
         // The table and its unique indexes before the rows (a record named twice is
         // refused as the store refuses it), the other indexes after them.
         std::vector<std::string> afterRows;
@@ -132,7 +136,7 @@ void TableAside::build(const QString &replyPath)
                 scratch->exec(sql);
         }
         PipelineRun run(m_tableName, replyPath, 2,
-                        [this](const std::string &text) { return asideWrites(m_tableName, text); });
+                        [this](const std::string &text) { return convertElement(m_tableName, text); });
         WriteStatements statements(true);
         scratch->transaction([&] {
             std::vector<Converted> batch;
@@ -142,7 +146,10 @@ void TableAside::build(const QString &replyPath)
                         leftOut.note(c.leftOut);
                         continue;
                     }
-                    statements.apply(*scratch, c.writes);
+                    if (c.direct.empty())
+                        statements.apply(*scratch, c.writes);
+                    else
+                        statements.apply(*scratch, c.direct);
                     ++rows;
                 }
             }
@@ -152,8 +159,10 @@ void TableAside::build(const QString &replyPath)
                 std::rethrow_exception(failure);
         });
         run.join();
+        rowsMs = clock.elapsed();
         // The rows are taken only as the store would have written them: each by a plain
-        // INSERT, numbered 1 to `rows` in the reply's order, with every index made.
+        // INSERT, numbered 1 to their count in the reply's order (a record's own row one
+        // a record), with every index made.
         for (const std::string &sql : afterRows)
             scratch->exec(sql);
         const std::string table = m_tableName.toStdString();
@@ -161,12 +170,17 @@ void TableAside::build(const QString &replyPath)
         if (table == "bonds")
             for (const std::string &sql : BalanceEngine::monthSumsSql(kMonthSums, table))
                 scratch->exec(sql);
-        const auto shape = scratch->queryOne("SELECT count(*) AS n, max(rowid) AS last FROM " + table);
-        rowsOk = !statements.replacedAny() && shape && (*shape)["n"] == rows && (rows == 0 || (*shape)["last"] == rows);
+        rowsOk = !statements.replacedAny();
+        for (const std::string &written : writtenTables(table)) {
+            const auto shape = scratch->queryOne("SELECT count(*) AS n, ifnull(max(rowid), 0) AS last FROM " + written);
+            rowsOk = rowsOk && shape && (*shape)["n"] == (*shape)["last"] && (written != table || (*shape)["n"] == rows);
+        }
     } catch (const std::exception &e) {
         error = e.what();
     }
     scratch.reset();
+    qCDebug(lcSync).noquote() << m_tableName << "written aside:" << rows << "records in" << clock.elapsed()
+                              << "ms, their rows in" << rowsMs << "ms" << (error.empty() ? "" : error.c_str());
     // A failed build gives its disk back at once (a full disk may be why it failed): the
     // store is about to write the same rows itself.
     if (!error.empty())
@@ -213,19 +227,27 @@ QString TableAside::scratchPath() const
 int TableAside::copyRows(Database &db, const std::function<void()> &beforeRows,
                          const std::function<void(const std::string &monthSums)> &afterRows)
 {
+    QElapsedTimer clock;
+    clock.start();
     const std::optional<qint64> rows = wait();
+    const qint64 waitedMs = clock.restart();
     const std::string table = m_tableName.toStdString();
     const AttachedAside attached(db, *this);
     db.transaction([&] {
         beforeRows();
-        if (db.scalar("SELECT EXISTS (SELECT 1 FROM main." + table + ")") != 0)
-            throw RecordFormatError("the table is not empty");
-        const int copied = db.execute("INSERT INTO main." + table + " SELECT * FROM aside." + table);
-        if (!rows || copied != *rows)
-            throw RecordFormatError("the rows written aside are not all there");
+        for (const std::string &written : writtenTables(table)) {
+            if (db.scalar("SELECT EXISTS (SELECT 1 FROM main." + written + ")") != 0)
+                throw RecordFormatError("the table " + written + " is not empty");
+            const int copied = db.execute("INSERT INTO main." + written + " SELECT * FROM aside." + written);
+            if (!rows || (written == table && copied != *rows)
+                || db.scalar("SELECT count(*) FROM aside." + written) != copied)
+                throw RecordFormatError("the rows written aside are not all there");
+        }
         if (afterRows)
             afterRows(table == "bonds" ? std::string("aside.") + kMonthSums : std::string());
     });
+    qCDebug(lcSync).noquote() << m_tableName << "copied in" << clock.elapsed() << "ms, after waiting" << waitedMs
+                              << "ms for it";
     return int(*rows);
 }
 

@@ -18,16 +18,20 @@ namespace TableDownload {
 
 // A downloaded table written aside: from the downloaded reply, on a thread of its own,
 // into a scratch file, while the store is busy with the tables before it: the table's
-// rows with all its indexes, as the store defines them. Storing the table into an empty
-// one then copies the rows in instead of writing them (the same rows under the same row
-// numbers; storeFile checks that they are); its search index is made from them as after
-// any bulk write. Destroyed, it stops and removes its file.
+// rows and its records' lines with all their indexes, as the store defines them. Storing
+// the table into an empty one then copies the rows in instead of writing them (the same
+// rows under the same row numbers; storeFile checks that they are): SQLite copies them
+// record by record, each index in its order, for about half of what writing and indexing
+// them costs the store's one writer. Its search index is made from them as after any bulk
+// write. Destroyed, it stops and removes its file.
 class TableAside
 {
 public:
+    // The long tables: items, sales, purchases and vouchers.
+    static bool writes(const QString &tableName);
     // Starts writing `tableName` from the reply in `replyPath` with the definitions in
     // `store`, into a scratch file in `folder` (the system's temporary folder when
-    // empty); none for a table that is not written aside (only the vouchers are).
+    // empty); none for a table that is not written aside.
     static std::shared_ptr<TableAside> start(Database &store, const QString &tableName, const QString &replyPath,
                                              const QString &folder = QString());
     ~TableAside();
@@ -45,11 +49,11 @@ public:
     LeftOut leftOut();
     QString scratchPath() const;
 
-    // Copies the rows written aside into `store`'s table, empty now, in one transaction
+    // Copies the rows written aside into `store`'s tables, empty now, in one transaction
     // that first runs `beforeRows`: SQLite copies a table into an empty one of the same
     // definition record by record, its indexes with it, without decoding a row. Gives
-    // the number of rows; throws (nothing copied) unless the table then holds exactly the
-    // rows written aside. `afterRows` runs in the same transaction once the rows are
+    // the number of records; throws (nothing copied) unless the tables then hold exactly
+    // the rows written aside. `afterRows` runs in the same transaction once the rows are
     // there, with the scratch file still attached: for the vouchers it is given the
     // table of their monthly sums made aside from the same rows ("" for another table).
     int copyRows(Database &store, const std::function<void()> &beforeRows,

@@ -7,6 +7,8 @@
 #include "services/sync/write_statements.h"
 #include "utils/log_categories.h"
 
+#include <QElapsedTimer>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,18 +20,6 @@ namespace {
 
 // The page cache of a table being stored, in KiB.
 constexpr qint64 kWriteCacheKiB = 131072;
-
-// The tables a download of `table` writes: its own and its documents' lines.
-std::vector<std::string> writtenTables(const std::string &table)
-{
-    if (table == "items")
-        return {table, "item_units"};
-    if (table == "sales")
-        return {table, "sales_items"};
-    if (table == "purchases")
-        return {table, "purchases_items"};
-    return {table};
-}
 
 // The plain (not unique) indexes of the written tables that are empty now, dropped in
 // the rows' transaction (a failed table rolls the drop back) and made again after it
@@ -98,22 +88,6 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
     // Rows written aside are taken only into a table that is empty now.
     if (aside && db.scalar("SELECT NOT EXISTS (SELECT 1 FROM " + table + ")") != 1)
         aside = nullptr;
-    // A long table's indexes stay in memory while it is written: without it SQLite
-    // spills and re-reads the same pages for every row.
-    const Json cacheSize = db.scalar("PRAGMA cache_size");
-    db.exec("PRAGMA cache_size = -" + std::to_string(kWriteCacheKiB));
-    struct RestoreCache
-    {
-        Database &db;
-        qint64 pages;
-        ~RestoreCache()
-        {
-            try {
-                db.exec("PRAGMA cache_size = " + std::to_string(pages));
-            } catch (...) {
-            }
-        }
-    } restoreCache{db, cacheSize.is_number_integer() ? cacheSize.get<qint64>() : -2000};
     int stored = 0;
     LeftOut left;
     // The table's search index and sums are made once after its rows, not row by row:
@@ -138,11 +112,27 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
         }
     }
     if (!rowsCopied) {
+        // A long table's indexes stay in memory while it is written: without it SQLite
+        // spills and re-reads the same pages for every row. (Rows copied in are appended,
+        // each index in its order: the usual cache does.)
+        const Json cacheSize = db.scalar("PRAGMA cache_size");
+        db.exec("PRAGMA cache_size = -" + std::to_string(kWriteCacheKiB));
+        struct RestoreCache
+        {
+            Database &db;
+            qint64 pages;
+            ~RestoreCache()
+            {
+                try {
+                    db.exec("PRAGMA cache_size = " + std::to_string(pages));
+                } catch (...) {
+                }
+            }
+        } restoreCache{db, cacheSize.is_number_integer() ? cacheSize.get<qint64>() : -2000};
         // Three converting threads (the readers' fresh ids come from a generator per
         // thread); the writes still run in the reply's order.
-        PipelineRun run(tableName, path, 3, [&tableName](const std::string &text) {
-            return convertedOf(tableName, parseElement(text));
-        });
+        PipelineRun run(tableName, path, 3,
+                        [&tableName](const std::string &text) { return convertElement(tableName, text); });
         std::optional<DeferredIndexes> deferred;
         db.transaction([&] {
             derived.emplace(db, table);
@@ -155,7 +145,10 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
                         left.note(c.leftOut);
                         continue;
                     }
-                    statements.apply(db, c.writes);
+                    if (c.direct.empty())
+                        statements.apply(db, c.writes);
+                    else
+                        statements.apply(db, c.direct);
                     ++stored;
                 }
             }
@@ -166,7 +159,10 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
         deferred->makeAgain();
         run.join();
     }
+    QElapsedTimer clock;
+    clock.start();
     derived->finish();
+    qCDebug(lcSync).noquote() << tableName << "search index and sums made in" << clock.elapsed() << "ms";
     for (const std::string &reason : left.reasons)
         qCWarning(lcSync, "A downloaded record of %s is left out: %s", table.c_str(), reason.c_str());
     if (left.count > int(left.reasons.size()))

@@ -46,20 +46,33 @@ class WriteStatements::RepeatedKeys
 public:
     void check(const Write &w)
     {
-        Seen &seen = seenOf(w.table);
         const auto id = w.row.find("id");
-        const std::string idText = idTextOf(w.row);
-        if (id != w.row.end() && !id->is_null() && !seen.ids.insert(idText).second)
-            throw RecordFormatError("Repeated record " + idText);
-        if (!seen.uniqueColumn)
-            return;
-        const auto key = w.row.find(seen.uniqueColumn);
-        if (key != w.row.end() && key->is_string() && !seen.keys.insert(key->get<std::string>()).second)
-            throw RecordFormatError("Repeated record " + idText + " (" + seen.uniqueColumn + " "
-                                    + key->get<std::string>() + ")");
+        const char *uniqueColumn = seenOf(w.table).uniqueColumn;
+        const auto key = uniqueColumn ? w.row.find(uniqueColumn) : w.row.end();
+        check(w.table, id != w.row.end() && !id->is_null(), idTextOf(w.row),
+              key != w.row.end() && key->is_string() ? &key->get_ref<const std::string &>() : nullptr);
+    }
+    void check(const DirectRows &rows, const DirectRows::Write &w)
+    {
+        const DirectRows::Cell *cells = rows.cellsOf(w);
+        const int unique = w.table->uniqueColumn;
+        const bool keyed = unique >= 0 && cells[unique].kind == DirectRows::Cell::Kind::Text;
+        const std::string key = keyed ? std::string(rows.text(cells[unique])) : std::string();
+        check(w.table->name, cells[0].kind != DirectRows::Cell::Kind::Null, std::string(rows.idOf(w)),
+              keyed ? &key : nullptr);
     }
 
 private:
+    // `key`: the text of the row's unique column, if it holds one.
+    void check(const char *table, bool hasId, const std::string &idText, const std::string *key)
+    {
+        Seen &seen = seenOf(table);
+        if (hasId && !seen.ids.insert(idText).second)
+            throw RecordFormatError("Repeated record " + idText);
+        if (seen.uniqueColumn && key && !seen.keys.insert(*key).second)
+            throw RecordFormatError("Repeated record " + idText + " (" + seen.uniqueColumn + " " + *key + ")");
+    }
+
     struct Seen
     {
         const char *table = nullptr;
@@ -100,8 +113,8 @@ public:
         for (const Write &w : writes) {
             Table &table = tableOf(db, w.table);
             if (w.deleteBy) {
-                if (!alreadyEmpty(table, parent, w)) {
-                    auto st = db.prepare(deleteSql(w));
+                if (!w.key.is_string() || !alreadyEmpty(table, parent, w.key.get_ref<const std::string &>())) {
+                    auto st = db.prepare(deleteSql(w.table, w.deleteBy));
                     st.bind(1, w.key).run();
                 }
                 continue;
@@ -118,7 +131,54 @@ public:
         }
     }
 
+    void apply(Database &db, const DirectRows &rows)
+    {
+        const Table *parent = nullptr;
+        for (const DirectRows::Write &w : rows.writes()) {
+            Table &table = tableOf(db, w.table->name);
+            const DirectRows::Cell *cells = rows.cellsOf(w);
+            if (w.deleteBy) {
+                const bool keyText = cells[0].kind == DirectRows::Cell::Kind::Text;
+                if (!keyText || !alreadyEmpty(table, parent, rows.text(cells[0]))) {
+                    auto st = db.prepare(deleteSql(w.table->name, w.deleteBy));
+                    bindCell(st, 1, rows, cells[0]);
+                    st.run();
+                }
+                continue;
+            }
+            parent = &table;
+            if (m_wholeDownload && !table.fresh)
+                m_keys.check(rows, w);
+            Statement &st = directOf(db, table, *w.table);
+            try {
+                for (size_t i = 0; i < w.table->columns.size(); ++i)
+                    bindCell(st, int(i) + 1, rows, cells[i]);
+                st.run();
+            } catch (const DatabaseError &e) {
+                failed(db, table, e, Write::upsert(w.table->name, rows.rowOf(w)));
+            }
+        }
+    }
+
 private:
+    static void bindCell(Statement &st, int index, const DirectRows &rows, const DirectRows::Cell &c)
+    {
+        switch (c.kind) {
+        case DirectRows::Cell::Kind::Null:
+            st.bindNull(index);
+            break;
+        case DirectRows::Cell::Kind::Integer:
+            st.bind(index, c.integer);
+            break;
+        case DirectRows::Cell::Kind::Real:
+            st.bind(index, c.real);
+            break;
+        case DirectRows::Cell::Kind::Text:
+            st.bindUncopied(index, rows.text(c));
+            break;
+        }
+    }
+
     struct Upsert
     {
         std::vector<std::string> columns;
@@ -133,6 +193,9 @@ private:
         bool wasEmpty = false;
         std::deque<Upsert> upserts;
         Upsert *last = nullptr;
+        // The statement of the rows read straight from the reply (their columns are fixed).
+        const DirectTable *direct = nullptr;
+        std::optional<Statement> directStatement;
         std::unordered_set<std::string> deletedKeys; // of alreadyEmpty
     };
 
@@ -153,13 +216,34 @@ private:
     // True when the rows to delete cannot exist: their table was empty when this
     // download began and no earlier record of it had this key (a fresh parent's
     // INSERT has just made sure of that).
-    bool alreadyEmpty(Table &children, const Table *parent, const Write &w)
+    bool alreadyEmpty(Table &children, const Table *parent, std::string_view key)
     {
-        if (!children.wasEmpty || !w.key.is_string())
+        if (!children.wasEmpty)
             return false;
         if (parent && parent->fresh)
             return true;
-        return children.deletedKeys.insert(w.key.get<std::string>()).second;
+        return children.deletedKeys.insert(std::string(key)).second;
+    }
+
+    Statement &directOf(Database &db, Table &table, const DirectTable &direct)
+    {
+        if (table.direct == &direct)
+            return *table.directStatement;
+        std::string sql = std::string(table.fresh ? "INSERT INTO " : "INSERT OR REPLACE INTO ") + table.name + " (";
+        std::string marks;
+        for (const char *column : direct.columns) {
+            if (!marks.empty()) {
+                sql += ", ";
+                marks += ", ";
+            }
+            sql += column;
+            marks += '?';
+        }
+        sql += ") VALUES (" + marks + ")";
+        table.directStatement.reset();
+        table.directStatement.emplace(db.prepare(sql));
+        table.direct = &direct;
+        return *table.directStatement;
     }
 
     static bool sameColumns(const std::vector<std::string> &columns, const Json &row)
@@ -223,13 +307,12 @@ private:
         m_replaced = true;
     }
 
-    const std::string &deleteSql(const Write &w)
+    const std::string &deleteSql(const char *table, const char *column)
     {
-        for (const auto &[table, column, sql] : m_deletes)
-            if (table == w.table && column == w.deleteBy)
+        for (const auto &[t, c, sql] : m_deletes)
+            if (std::strcmp(t, table) == 0 && std::strcmp(c, column) == 0)
                 return sql;
-        m_deletes.emplace_back(w.table, w.deleteBy,
-                               std::string("DELETE FROM ") + w.table + " WHERE " + w.deleteBy + " = ?");
+        m_deletes.emplace_back(table, column, std::string("DELETE FROM ") + table + " WHERE " + column + " = ?");
         return std::get<2>(m_deletes.back());
     }
 
@@ -252,6 +335,11 @@ WriteStatements::~WriteStatements() = default;
 void WriteStatements::apply(Database &db, const Writes &writes)
 {
     m_tables->apply(db, writes);
+}
+
+void WriteStatements::apply(Database &db, const DirectRows &rows)
+{
+    m_tables->apply(db, rows);
 }
 
 bool WriteStatements::replacedAny() const

@@ -33,6 +33,9 @@ public:
     // Runs the writes of one record, in order. Throws RecordFormatError for a record
     // the reply names twice, DatabaseError for a failed write.
     void apply(Database &db, const Writes &writes);
+    // The same for a record's rows read straight from its text: each table's rows through
+    // one statement of its direct columns.
+    void apply(Database &db, const DirectRows &rows);
     // Whether a row the plain INSERT refused was written as INSERT OR REPLACE writes it
     // (its values, or the rows it replaced, may then differ from the reply's).
     bool replacedAny() const;
