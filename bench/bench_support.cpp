@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include "models/account.h"
+#include "models/rounding_item.h"
 #include "models/user.h"
 #include "services/database.h"
 #include "services/database_service.h"
@@ -397,7 +398,9 @@ void addPastSales(DatabaseService &svc)
     db.execute("UPDATE accounts SET balance = balance + ? WHERE accountNo IN ('421', '42', '4', '12101', '121', '12', "
                "'1')",
                Json::array({kSaleTotal * pastSales()}));
-    db.execute("UPDATE items SET qty = qty - ?", Json::array({double(pastSales()) * kLinesPerSale / items()}));
+    // The reserved rounding service is no item sold: its stock stays as the opening made it.
+    db.execute("UPDATE items SET qty = qty - ? WHERE id <> ?",
+               Json::array({double(pastSales()) * kLinesPerSale / items(), ss(RoundingLine::kItemId)}));
     char last[16];
     std::snprintf(last, sizeof last, "%09d", pastSales());
     db.execute("UPDATE device SET currentSell = ?, currentBond = ?", Json::array({last, last}));
