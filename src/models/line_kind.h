@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/fine_amount.h"
+
 #include <QList>
 
 #include <optional>
@@ -16,14 +18,34 @@ enum class LineKind { Item, Rounding };
 // Sell and Buy hold their lines through these.
 namespace DocumentLines {
 
-// Puts `line` where its kind says: among the item lines, or as the rounding line (a
-// document has one at most: the services write one).
+// Two figures of rounding lines added exactly (in binary where either cannot be read: such
+// a document is refused by the checks that read it).
+inline double sumOfRoundings(double a, double b)
+{
+    try {
+        return FineAmount::toDouble(FineAmount::of(a) + FineAmount::of(b));
+    } catch (const FineAmount::OutOfRange &) {
+        return a + b;
+    }
+}
+
+// Puts `line` where its kind says: among the item lines, or as the rounding line. The
+// services write one rounding line a document; a document stored with more (a recovery
+// stores the lines as the server lists them) keeps their sum on one, so no money is lost.
 template <typename Line> void add(QList<Line> &items, std::optional<Line> &rounding, Line line)
 {
-    if (line.kind() == LineKind::Rounding)
-        rounding = std::move(line);
-    else
+    if (line.kind() != LineKind::Rounding) {
         items.append(std::move(line));
+        return;
+    }
+    if (!rounding) {
+        rounding = std::move(line);
+        return;
+    }
+    rounding->price = sumOfRoundings(rounding->price, line.price);
+    rounding->tax = sumOfRoundings(rounding->tax, line.tax);
+    if constexpr (requires { line.discount; })
+        rounding->discount = sumOfRoundings(rounding->discount, line.discount);
 }
 
 // Every line as a document stores and sends them: the item lines, then the rounding line.

@@ -282,8 +282,8 @@ PdfPageSource::PdfPageSource(std::shared_ptr<PdfParts> parts, QObject *parent)
 {
     m_session->owner = this;
     PreviewThread &thread = PreviewThread::instance();
-    takeParts();
-    // Each part that comes is taken on the interface thread.
+    // Each part that comes is taken on the interface thread. Listened to before the parts
+    // written so far are taken, so that a part (or the end) that comes in between is heard.
     std::weak_ptr<Session> weak = m_session;
     m_listener = m_parts->listen([weak] {
         QMetaObject::invokeMethod(
@@ -294,6 +294,7 @@ PdfPageSource::PdfPageSource(std::shared_ptr<PdfParts> parts, QObject *parent)
             },
             Qt::QueuedConnection);
     });
+    takeParts();
     thread.add(m_session);
     // The first part is a page or a few: opened at once.
     {

@@ -3,6 +3,7 @@
 // still never meets it, while the stored rows and the server's form keep it as before.
 #include "sales_fixture.h"
 
+#include "models/buy.h"
 #include "models/rounding_item.h"
 #include "services/database.h"
 #include "services/helpers/sales_helper.h"
@@ -115,6 +116,42 @@ TEST(LineKinds, AReaderOfItemsNeverMeetsTheRoundingLine)
     EXPECT_EQ(received.items[0].item, kWater);
     ASSERT_TRUE(received.rounding);
     EXPECT_EQ(received.rounding->tax, rounded.rounding->tax);
+}
+
+// A document another version or the server stored with two rounding lines keeps their sum
+// on its one rounding line, to the cent of each figure: none of its money is lost.
+TEST(LineKinds, TwoRoundingLinesReadAsOneKeepTheirSum)
+{
+    const auto roundingLine = [](double price, double tax, double discount) {
+        SellItem line;
+        line.item = RoundingLine::kItemId;
+        line.qty = 1;
+        line.price = price;
+        line.tax = tax;
+        line.discount = discount;
+        return line;
+    };
+    Sell sale;
+    sale.addLine(roundingLine(0.1, 0.004, 0));
+    sale.addLine(roundingLine(0.2, 0.003, 0.001));
+    EXPECT_TRUE(sale.items.isEmpty());
+    ASSERT_TRUE(sale.rounding);
+    EXPECT_EQ(sale.rounding->price, 0.3); // not 0.30000000000000004
+    EXPECT_EQ(sale.rounding->tax, 0.007);
+    EXPECT_EQ(sale.rounding->discount, 0.001);
+
+    Buy purchase;
+    BuyItem line;
+    line.item = RoundingLine::kItemId;
+    line.qty = 1;
+    line.price = 0.1;
+    purchase.addLine(line);
+    line.price = 0.2;
+    line.tax = 0.005;
+    purchase.addLine(line);
+    ASSERT_TRUE(purchase.rounding);
+    EXPECT_EQ(purchase.rounding->price, 0.3);
+    EXPECT_EQ(purchase.rounding->tax, 0.005);
 }
 
 } // namespace line_kinds_test

@@ -163,7 +163,8 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
     // With a dialog open too: a code scanned then becomes no figure of the dialog.
     m_scanner->setActiveCheck([this] { return m_router.isOnTop(this) && m_tabs.activeTab(); });
     m_scanner->setKeyHandler([this](int key) {
-        if (key == Qt::Key_S || key == Qt::Key_R)
+        // A function key or Escape belongs to the dialog open over the screen, if any.
+        if (key == Qt::Key_S || key == Qt::Key_R || dialogOpenOver(this))
             return false;
         return m_actions->handleKey(key);
     });

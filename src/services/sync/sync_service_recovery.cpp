@@ -84,18 +84,24 @@ void SyncService::finishRecovery()
     // (storeDownload): what is still to copy is copied now, and the log (as long as the
     // tables) cut back, so that the write below neither copies it inside its commit nor
     // cuts it back there, on this thread (cutting 2 GB took 0.45 s).
-    if (!here)
-        onOwnConnection(path, [](Database &own) {
-            // One copy runs at a time: this one waits for the background's to end (a reader
-            // holding an older snapshot for long leaves the rest to the commit).
-            const QDeadlineTimer deadline(kLogCopyWaitMs);
-            for (;;) {
-                const auto copied = own.queryOne("PRAGMA wal_checkpoint(TRUNCATE)");
-                if (!copied || (*copied)["busy"] == 0 || deadline.hasExpired())
-                    return;
-                QThread::msleep(10);
-            }
-        });
+    // Only a speed-up: where it fails, the commit below copies the rest.
+    if (!here) {
+        try {
+            onOwnConnection(path, [](Database &own) {
+                // One copy runs at a time: this one waits for the background's to end (a
+                // reader holding an older snapshot for long leaves the rest to the commit).
+                const QDeadlineTimer deadline(kLogCopyWaitMs);
+                for (;;) {
+                    const auto copied = own.queryOne("PRAGMA wal_checkpoint(TRUNCATE)");
+                    if (!copied || (*copied)["busy"] == 0 || deadline.hasExpired())
+                        return;
+                    QThread::msleep(10);
+                }
+            });
+        } catch (const std::exception &e) {
+            qCInfo(lcSync) << "the recovered store's log is left to the commit:" << e.what();
+        }
+    }
     // A shop whose server holds no rounding service (one recovered from an older version)
     // gets it now, queued for the server; one downloaded is the row there is. Made before
     // the mark goes, so that a failure leaves the recovery pending.

@@ -239,8 +239,9 @@ int TableAside::copyRows(Database &db, const std::function<void()> &beforeRows,
             if (db.scalar("SELECT EXISTS (SELECT 1 FROM main." + written + ")") != 0)
                 throw RecordFormatError("the table " + written + " is not empty");
             const int copied = db.execute("INSERT INTO main." + written + " SELECT * FROM aside." + written);
-            if (!rows || (written == table && copied != *rows)
-                || db.scalar("SELECT count(*) FROM aside." + written) != copied)
+            // A plain INSERT of every row copies them all or throws: only the rows the
+            // download counted are checked.
+            if (!rows || (written == table && copied != *rows))
                 throw RecordFormatError("the rows written aside are not all there");
         }
         if (afterRows)
