@@ -91,7 +91,6 @@ void NumberEntry::onRefused()
 
 void NumberEntry::onEdited(const QString &text)
 {
-    m_edited = true;
     m_last = text;
     // Cleared back to what it held when the key was refused, or less, it holds what it shows.
     const bool over = m_heldAt && !m_heldAt->startsWith(text);
@@ -104,11 +103,10 @@ void NumberEntry::onEdited(const QString &text)
 
 void NumberEntry::onChanged()
 {
-    if (m_edited) {
-        m_edited = false;
+    // The text just edited (textEdited comes first when a person types; a scan taken back
+    // puts its text in first, then tells it edited), or a text the program put in.
+    if (m_field->text() == m_last)
         return;
-    }
-    // A text the program put in.
     m_last = m_field->text();
     m_heldAt.reset();
     setOver(false);

@@ -96,6 +96,5 @@ private:
     QString m_refusedText;
     mutable QString m_lastRefused;
     bool m_typing = false;
-    bool m_edited = false;
     bool m_over = false;
 };
