@@ -1,6 +1,8 @@
 #include "widgets/number_entry.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QTest>
 
 #include <optional>
 
@@ -86,4 +88,26 @@ TEST(NumberEntry, ShowsTheStoredNumberExactlyUpToItsDecimals)
     EXPECT_EQ(NumberEntry::read(QStringLiteral("1.")), 1.0);
     EXPECT_EQ(NumberEntry::read(QString()), std::nullopt);
     EXPECT_EQ(NumberEntry::read(QStringLiteral(".")), std::nullopt);
+}
+
+// A text put in and then told edited (how a scan's keys are taken back out of a field)
+// leaves nothing pending: the next text the program puts in still ends a hold.
+TEST(NumberEntry, ATextTakenBackLeavesTheNextProgramTextAProgramText)
+{
+    QLineEdit field;
+    NumberEntry::install(&field);
+    field.show();
+    QTest::keyClicks(&field, QStringLiteral("12"));
+    QTest::keyClick(&field, Qt::Key_E); // refused: what follows is held
+    QTest::keyClicks(&field, QStringLiteral("3"));
+    ASSERT_TRUE(NumberEntry::holds(&field));
+
+    // Taken back: the text put in first, then told edited.
+    field.setText(QStringLiteral("123"));
+    Q_EMIT field.textEdited(field.text());
+    ASSERT_TRUE(NumberEntry::holds(&field));
+
+    field.setText(QStringLiteral("7")); // the program's text
+    EXPECT_FALSE(NumberEntry::holds(&field));
+    EXPECT_EQ(field.text(), QStringLiteral("7"));
 }
