@@ -64,7 +64,7 @@ TEST_F(RecoveryFilesTest, NothingIsLeftInTheTemporaryFolderHoweverARecoveryEnds)
         const char *name;
         bool refusedSale;   // the sales reply holds a record its reader refuses
         int contextGoesAt;  // the asking object is deleted after this many tables (-1: never)
-        size_t tablesDone;  // results handed back
+        size_t tablesDone;  // results handed back (when the screen goes: those before it went)
     };
     const std::vector<Case> cases{
         {"every table stored", false, -1, 11},
@@ -96,8 +96,12 @@ TEST_F(RecoveryFilesTest, NothingIsLeftInTheTemporaryFolderHoweverARecoveryEnds)
             ended = !r.ok || results.size() == size_t(TableDownload::tableNames().size());
             return true;
         });
+        size_t beforeTheScreenWent = 0;
         if (c.contextGoesAt >= 0) {
+            // Two tables can come down in one turn of the event loop: what counts is that
+            // nothing more is handed back once the screen is gone.
             ASSERT_TRUE(waitUntil([&] { return results.size() >= size_t(c.contextGoesAt); }, 30000));
+            beforeTheScreenWent = results.size();
             context.reset();
             ended = true;
         }
@@ -105,7 +109,12 @@ TEST_F(RecoveryFilesTest, NothingIsLeftInTheTemporaryFolderHoweverARecoveryEnds)
         ASSERT_EQ(seenWhileRunning.size(), 1) << seenWhileRunning.join(u' ').toStdString();
         EXPECT_TRUE(seenWhileRunning[0].startsWith(recoveryFolderPrefix())) << seenWhileRunning[0].toStdString();
         EXPECT_TRUE(waitUntil([&] { return temp.entries().isEmpty(); }, 30000)) << temp.entries().join(u' ').toStdString();
-        EXPECT_EQ(results.size(), c.tablesDone);
+        if (c.contextGoesAt >= 0) {
+            EXPECT_GE(beforeTheScreenWent, c.tablesDone);
+            EXPECT_EQ(results.size(), beforeTheScreenWent);
+        } else {
+            EXPECT_EQ(results.size(), c.tablesDone);
+        }
         svc.reset();
         EXPECT_TRUE(temp.entries().isEmpty()) << temp.entries().join(u' ').toStdString();
     }
