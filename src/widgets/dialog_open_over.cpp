@@ -56,20 +56,25 @@ void NoDialogWait::watchTopDialog()
     const auto woken = [this] { wake(); };
     if (QWidget *modal = QApplication::activeModalWidget()) {
         m_watched = modal;
-        modal->installEventFilter(this);
     } else {
         // The last opened lies on top: it closes first.
         OverlayDialog *top = openDialogsOver(m_screen).back();
         m_watched = top;
         m_watches << connect(top, &OverlayDialog::closedWith, this, woken);
     }
+    m_watched->installEventFilter(this);
     m_watches << connect(m_watched, &QObject::destroyed, this, woken);
 }
 
 bool NoDialogWait::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watched && event->type() == QEvent::Hide)
-        wake();
+    // An overlay dialog that closes is hidden before it says how (closedWith, looked at
+    // then); one hidden without closing (its opener gone) says nothing.
+    if (watched == m_watched && event->type() == QEvent::Hide) {
+        const auto *overlay = qobject_cast<const OverlayDialog *>(watched);
+        if (!overlay || !overlay->isClosed())
+            wake();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -22,7 +22,7 @@ bool scanRefusedOver(const QWidget *screen);
 // when none is open, else once the open ones have closed and what their closing opened has
 // closed too; asked again while it waits, it adds no second wait, so however many codes are
 // held under a dialog, one `then` takes them all. It is woken by the dialog on top closing
-// (an overlay dialog's closedWith, another modal window's hiding) or going, never by a timer.
+// (an overlay dialog's closedWith, another window's hiding) or going, never by a timer.
 class NoDialogWait : public QObject
 {
 public:

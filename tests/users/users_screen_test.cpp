@@ -5,6 +5,7 @@
 #include "screens/users/user_row.h"
 #include "screens/users/users_screen.h"
 #include "services/helpers/user_helper.h"
+#include "widgets/card_effect.h"
 #include "widgets/delete_alert.h"
 #include "widgets/page_bar.h"
 #include "widgets/title_bar.h"
@@ -238,6 +239,7 @@ TEST_F(UsersScreenTest, ARefusedDeletionSaysWhyInEitherLanguage)
         ASSERT_TRUE(eventually([&] { return alert->state() == DeleteAlert::State::Failed; }));
         EXPECT_EQ(alert->findChild<QLabel *>(QStringLiteral("bodyText"))->text(), QString::fromUtf8(c.reason));
         EXPECT_TRUE(m_service->userHelper().findUser(*clerk.id));
+        ASSERT_TRUE(eventually([&] { return alert->cardEffect()->opacity() == 1.0 && alert->cardEffect()->scale() == 1.0; }));
         shootAtScreenSizes(QStringLiteral("user_delete_refused_") + language, 0);
         alert->done(OverlayDialog::False);
         flushDeletes();

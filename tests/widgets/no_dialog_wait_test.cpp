@@ -8,6 +8,7 @@
 #include "widgets/overlay_dialog.h"
 
 #include <QDialog>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(NoDialogWaitTest, WaitsForTheDialogTheClosingOpened)
 {
     OverlayDialog *first = openOverlay(m_screen);
     QPointer<OverlayDialog> second;
-    connect(first, &OverlayDialog::closedWith, m_screen, [this, &second] {
+    QObject::connect(first, &OverlayDialog::closedWith, m_screen, [this, &second] {
         QTimer::singleShot(0, m_screen, [this, &second] { second = openOverlay(m_screen); });
     });
     m_wait->request();
