@@ -1,5 +1,6 @@
 #include "services/store_access.h"
 
+#include "documents/doc_format.h"
 #include "l10n/s.h"
 
 #include <QFile>
@@ -7,12 +8,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// A path inside Arabic text, kept left to right.
-QString isolatedPath(const QString &path)
-{
-    return QChar(0x2066) + path + QChar(0x2069);
-}
 
 bool layerMayWrite(sqlite3_vfs *vfs, const QString &path)
 {
@@ -56,7 +51,7 @@ std::string folderRefused(const QString &folder)
                     + QStringLiteral("\" cannot be written (it is read-only or protected from changes), and the store "
                                      "keeps its log files there: nothing could be saved. Allow the program to write in "
                                      "that folder and start again."),
-                QStringLiteral("لا يمكن الكتابة في مجلد ملف البيانات \"") + isolatedPath(folder)
+                QStringLiteral("لا يمكن الكتابة في مجلد ملف البيانات \"") + DocFormat::ltr(folder)
                     + QStringLiteral("\" (للقراءة فقط أو محمي من التعديل)، وفيه تُحفظ ملفات سجل البيانات: لن يُحفظ "
                                      "شيء. اسمح للبرنامج بالكتابة في هذا المجلد ثم أعد التشغيل."))
         .toStdString();
@@ -69,7 +64,7 @@ std::string refusedAtOpening(const QString &path, const QString &part)
     return S::t(QStringLiteral("The store file \"") + part
                     + QStringLiteral("\" cannot be written (it is read-only or protected from changes): nothing could "
                                      "be saved in it. Allow the program to write it and start again."),
-                QStringLiteral("لا يمكن الكتابة في ملف البيانات \"") + isolatedPath(part)
+                QStringLiteral("لا يمكن الكتابة في ملف البيانات \"") + DocFormat::ltr(part)
                     + QStringLiteral("\" (للقراءة فقط أو محمي من التعديل): لن يُحفظ فيه شيء. اسمح للبرنامج بالكتابة "
                                      "فيه ثم أعد التشغيل."))
         .toStdString();

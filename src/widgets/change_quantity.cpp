@@ -2,7 +2,6 @@
 
 #include "widgets/theme.h"
 #include "l10n/s.h"
-#include "widgets/entry_refusal.h"
 #include "widgets/form_parts.h"
 #include "widgets/glyphs.h"
 #include "widgets/key_pad.h"
@@ -13,42 +12,16 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 #include <QTimer>
 
 #include <cmath>
 
 using Theme::Swatch;
-
-// The number's field, which knows whether what it is handed now was typed (a key or an
-// input method's text) rather than pasted: a refused key holds what follows it.
-class ChangeQuantity::TypedField : public QLineEdit
-{
-public:
-    bool typing() const { return m_typing; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const QScopedValueRollback typing(m_typing, !event->matches(QKeySequence::Paste));
-        QLineEdit::keyPressEvent(event);
-    }
-    void inputMethodEvent(QInputMethodEvent *event) override
-    {
-        const QScopedValueRollback typing(m_typing, true);
-        QLineEdit::inputMethodEvent(event);
-    }
-
-private:
-    bool m_typing = false;
-};
 
 ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice, QWidget *parent)
     : OverlayDialog(parent)
@@ -61,7 +34,7 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     , m_close(new QPushButton)
     , m_fieldFrame(new QFrame)
     , m_fieldIcon(new QLabel)
-    , m_field(new TypedField)
+    , m_field(new QLineEdit)
     , m_clear(new QPushButton)
     , m_error(new QLabel)
     , m_currentRow(new QFrame)
@@ -123,8 +96,7 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
     m_entry = NumberEntry::install(m_field, maxDecimals());
     // What the field does not take is told on the error line, under the field.
     m_entry->setTellsRefusals(false);
-    connect(m_entry, &NumberEntry::refused, this,
-            [this](const QString &reason) { showEntryRefusal(reason, m_field->typing()); });
+    connect(m_entry, &NumberEntry::refused, this, &ChangeQuantity::showEntryRefusal);
     m_clear->setObjectName(QStringLiteral("clearButton"));
     m_clear->setFixedSize(32, 32);
     m_clear->setFocusPolicy(Qt::NoFocus);
@@ -221,12 +193,7 @@ ChangeQuantity::ChangeQuantity(const QString &title, double value, bool isPrice,
         // A number that cannot be taken is refused as soon as it is typed, and stays
         // refused in sight until it is changed.
         m_refused.reset();
-        // Cleared back to what it held when a key was refused, the field holds what was
-        // typed before it; anything more was typed after it.
-        if (!typedOverRefusal()) {
-            m_heldAt.reset();
-            m_entryRefusal.clear();
-        }
+        m_entryRefusal.clear();
         if (const std::optional<double> number = NumberEntry::read(text); number && !refusalOf(*number).isEmpty())
             m_refused = number;
         m_error->setText(errorText());
@@ -293,7 +260,7 @@ void ChangeQuantity::onDigit(int digit)
     m_field->setFocus();
     // At the end of the text, as the mode's rule takes it: a decimal too many is not
     // taken, and says so, and nothing typed is rewritten.
-    takeKey(m_field->text() + QString::number(digit));
+    m_entry->typeKey(m_field->text() + QString::number(digit));
 }
 
 void ChangeQuantity::onDecimal()
@@ -301,26 +268,15 @@ void ChangeQuantity::onDecimal()
     m_field->setFocus();
     // A second point changes nothing.
     if (!m_field->text().contains(QLatin1Char('.')))
-        takeKey(m_field->text() + QLatin1Char('.'));
+        m_entry->typeKey(m_field->text() + QLatin1Char('.'));
 }
 
-void ChangeQuantity::takeKey(const QString &text)
-{
-    const QString why = m_entry->refusal(text);
-    if (why.isEmpty())
-        m_field->setText(text);
-    else
-        showEntryRefusal(why, true);
-}
-
-void ChangeQuantity::showEntryRefusal(const QString &reason, bool typed)
+void ChangeQuantity::showEntryRefusal(const QString &reason)
 {
     if (reason.isEmpty() || isClosed())
         return;
     // The field keeps its text, and its look: the line says why until the field changes,
-    // or, for a key, until it is cleared back to what it holds now.
-    if (typed && !m_heldAt)
-        m_heldAt = m_field->text();
+    // or, for a key, until it is cleared back to what it holds now (the field's rule holds).
     m_entryRefusal = reason;
     m_error->setText(errorText());
     m_error->show();
@@ -329,14 +285,14 @@ void ChangeQuantity::showEntryRefusal(const QString &reason, bool typed)
 
 bool ChangeQuantity::typedOverRefusal() const
 {
-    return m_heldAt && !m_heldAt->startsWith(m_field->text());
+    return m_entry->typedOverRefusal();
 }
 
 void ChangeQuantity::onClear()
 {
     m_field->setFocus();
-    m_heldAt.reset();
     m_entryRefusal.clear();
+    // A text put in by the program: it ends what the field's rule holds.
     m_field->clear();
     setHasError(false);
 }
@@ -351,7 +307,6 @@ void ChangeQuantity::validateAndSubmit()
         return;
     }
     // What is told now is about the number in the field.
-    m_heldAt.reset();
     m_entryRefusal.clear();
     m_error->setText(errorText());
     const QString text = m_field->text();
@@ -389,9 +344,8 @@ QString ChangeQuantity::errorText() const
 {
     // The latest first: what was just not taken (and, once keys were typed after it, how
     // to type the number again), then the number the field holds.
-    if (!m_entryRefusal.isEmpty() && typedOverRefusal())
-        return m_entryRefusal + QLatin1Char('\n')
-               + EntryRefusal::clearToRetype();
+    if (typedOverRefusal())
+        return m_entry->heldReason();
     if (!m_entryRefusal.isEmpty())
         return m_entryRefusal;
     if (m_refused)

@@ -64,11 +64,9 @@ private:
     void onDigit(int digit);
     void onDecimal();
     void onClear();
-    // A key of the keypad that makes `text`: taken when the field's rule takes it.
-    void takeKey(const QString &text);
     // What the field did not take, and why: told on the error line. A key typed that was
-    // refused holds what the field held then (m_heldAt).
-    void showEntryRefusal(const QString &reason, bool typed);
+    // refused holds what is typed after it (the field's NumberEntry).
+    void showEntryRefusal(const QString &reason);
     // Keys were typed after a refused key: the field holds no number that was typed.
     bool typedOverRefusal() const;
     void showError();
@@ -89,8 +87,6 @@ private:
     std::optional<double> m_refused;
     // Why the field did not take the last text typed or pasted, until it changes.
     QString m_entryRefusal;
-    // What the field held when a key typed was refused, until it is cleared back to it.
-    std::optional<QString> m_heldAt;
 
     QLabel *m_headerIcon;
     QLabel *m_title;
@@ -98,8 +94,7 @@ private:
     QPushButton *m_close;
     QWidget *m_fieldFrame;
     QLabel *m_fieldIcon;
-    class TypedField;
-    TypedField *m_field;
+    QLineEdit *m_field;
     NumberEntry *m_entry = nullptr;
     QPushButton *m_clear;
     QLabel *m_error;

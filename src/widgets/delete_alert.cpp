@@ -27,6 +27,16 @@ QString roundBadgeCss(const QColor &fill)
     return QStringLiteral("background: %1; border-radius: 36px;").arg(Theme::cssColor(fill));
 }
 
+// Why a deletion that threw failed: the store's failure in the program's words, a helper's
+// refusal in its own; none for any other.
+QString failureText(const std::exception &error)
+{
+    return SaveFailure::textOr(error, [](const std::exception &failure) {
+        const auto *refused = dynamic_cast<const DeletionRefused *>(&failure);
+        return refused ? refused->reason() : QString();
+    });
+}
+
 } // namespace
 
 DeleteAlert::DeleteAlert(const QString &name, Operation operation, QWidget *parent)
@@ -165,7 +175,7 @@ void DeleteAlert::startDelete()
     try {
         future = m_operation ? m_operation() : QFuture<bool>();
     } catch (const std::exception &error) {
-        m_failure = SaveFailure::textOr(error, QString());
+        m_failure = failureText(error);
         finishWith(false, true);
         return;
     } catch (...) {
@@ -185,7 +195,7 @@ void DeleteAlert::startDelete()
             else
                 value = done.result();
         } catch (const std::exception &error) {
-            m_failure = SaveFailure::textOr(error, QString());
+            m_failure = failureText(error);
             threw = true;
         } catch (...) {
             threw = true;

@@ -5,16 +5,30 @@
 #include <QFuture>
 
 #include <functional>
+#include <stdexcept>
 
 class ButtonSpinner;
 class QLabel;
 class QPushButton;
 class QTimer;
 
+// What a deletion throws when a helper refused it: the alert says the helper's reason (its
+// words, in the interface language) where it would say that the deletion failed.
+class DeletionRefused : public std::runtime_error
+{
+public:
+    explicit DeletionRefused(const QString &reason) : std::runtime_error(reason.toStdString()), m_reason(reason) {}
+    const QString &reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
 // The confirmation through which list screens delete a record. The caller gives the
 // record's name and the deletion as an operation yielding true on success. Closes with
 // true after a successful deletion, false after a failed or thrown one or on "Cancel"
-// and the close mark, and with no value on a tap outside (in any state).
+// and the close mark, and with no value on a tap outside (in any state). A deletion the
+// store failed or a helper refused (DeletionRefused) says why and stays until closed.
 class DeleteAlert : public OverlayDialog
 {
     Q_OBJECT

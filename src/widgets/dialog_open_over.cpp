@@ -3,7 +3,7 @@
 #include "widgets/overlay_dialog.h"
 
 #include <QApplication>
-#include <QPointer>
+#include <QEvent>
 #include <QTimer>
 
 namespace {
@@ -16,9 +16,6 @@ std::vector<OverlayDialog *> openDialogsOver(const QWidget *screen)
     }
     return open;
 }
-
-// How often a modal window that is no overlay dialog is looked at again.
-constexpr int kModalRecheckMs = 250;
 } // namespace
 
 bool dialogOpenOver(const QWidget *screen)
@@ -35,28 +32,69 @@ bool scanRefusedOver(const QWidget *screen)
     return false;
 }
 
-void whenNoDialogOver(QWidget *screen, QObject *context, std::function<void()> then)
+NoDialogWait::NoDialogWait(QWidget *screen, std::function<void()> then)
+    : QObject(screen)
+    , m_screen(screen)
+    , m_then(std::move(then))
 {
-    if (!screen || !context)
+}
+
+void NoDialogWait::request()
+{
+    if (m_waiting)
         return;
-    if (!dialogOpenOver(screen)) {
-        then();
-        return;
-    }
-    QPointer<QWidget> guardedScreen(screen);
-    QPointer<QObject> guardedContext(context);
-    // Looked at again after the closing's own work (a dialog its answer opens) has run.
-    const auto again = [guardedScreen, guardedContext, then] {
-        QTimer::singleShot(0, guardedContext, [guardedScreen, guardedContext, then] {
-            if (guardedScreen && guardedContext)
-                whenNoDialogOver(guardedScreen, guardedContext, then);
-        });
-    };
-    const std::vector<OverlayDialog *> open = openDialogsOver(screen);
-    if (open.empty()) {
-        QTimer::singleShot(kModalRecheckMs, context, again);
+    if (!dialogOpenOver(m_screen)) {
+        m_then();
         return;
     }
-    // The last opened lies on top: it closes first.
-    QObject::connect(open.back(), &OverlayDialog::closedWith, context, again, Qt::SingleShotConnection);
+    m_waiting = true;
+    watchTopDialog();
+}
+
+void NoDialogWait::watchTopDialog()
+{
+    const auto woken = [this] { wake(); };
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        m_watched = modal;
+    } else {
+        // The last opened lies on top: it closes first.
+        OverlayDialog *top = openDialogsOver(m_screen).back();
+        m_watched = top;
+        m_watches << connect(top, &OverlayDialog::closedWith, this, woken);
+    }
+    m_watched->installEventFilter(this);
+    m_watches << connect(m_watched, &QObject::destroyed, this, woken);
+}
+
+bool NoDialogWait::eventFilter(QObject *watched, QEvent *event)
+{
+    // An overlay dialog that closes is hidden before it says how (closedWith, looked at
+    // then); one hidden without closing (its opener gone) says nothing.
+    if (watched == m_watched && event->type() == QEvent::Hide) {
+        const auto *overlay = qobject_cast<const OverlayDialog *>(watched);
+        if (!overlay || !overlay->isClosed())
+            wake();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void NoDialogWait::wake()
+{
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+    for (const QMetaObject::Connection &watch : std::as_const(m_watches))
+        disconnect(watch);
+    m_watches.clear();
+    QTimer::singleShot(0, this, &NoDialogWait::lookAgain);
+}
+
+void NoDialogWait::lookAgain()
+{
+    if (dialogOpenOver(m_screen)) {
+        watchTopDialog();
+        return;
+    }
+    m_waiting = false;
+    m_then();
 }

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 #include <cmath>
@@ -76,6 +77,20 @@ bool NumberEntry::eventFilter(QObject *watched, QEvent *event)
             m_typing = *typing;
     }
     return QValidator::eventFilter(watched, event);
+}
+
+void NumberEntry::typeKey(const QString &text)
+{
+    if (!m_field)
+        return;
+    const QScopedValueRollback typing(m_typing, true);
+    QString input = text;
+    int pos = int(input.size());
+    if (validate(input, pos) != Acceptable)
+        return;
+    // Settled as a typed edit before the owner hears of the change.
+    onEdited(input);
+    m_field->setText(input);
 }
 
 void NumberEntry::onRefused()

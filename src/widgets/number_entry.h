@@ -61,6 +61,9 @@ public:
     // Whether the field's rule holds keys typed after a refused one (a field without a rule
     // holds none).
     static bool holds(const QLineEdit *field);
+    // A key that reaches the field other than from the keyboard (a keypad's) and makes
+    // `text`: taken as a typed key is, or refused (refused()), holding what follows it.
+    void typeKey(const QString &text);
 
     // The number a text of the field holds: none for an empty text or a lone point.
     static std::optional<double> read(const QString &text);

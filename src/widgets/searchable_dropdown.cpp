@@ -317,11 +317,13 @@ bool SearchableDropdown::eventFilter(QObject *watched, QEvent *event)
             break;
         }
     } else if (m_card && watched == m_card->parentWidget() && event->type() == QEvent::Resize) {
+        m_fieldsBeside.reset();
         calculatePosition();
         placeList();
     } else if (m_card && (event->type() == QEvent::Move || event->type() == QEvent::Resize
                            || event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         // The field moved within the window (a scrolled or resized ancestor): follow it.
+        m_fieldsBeside.reset();
         placeList();
     }
     return QWidget::eventFilter(watched, event);
@@ -485,6 +487,7 @@ void SearchableDropdown::openDropdown()
     QWidget *host = window();
     if (!host)
         return;
+    m_fieldsBeside.reset();
     calculatePosition();
     m_open = true;
     removeOverlay();
@@ -557,8 +560,16 @@ void SearchableDropdown::calculatePosition()
         m_showAbove = false;
 }
 
-bool SearchableDropdown::coversAField(const QRect &place) const
+bool SearchableDropdown::coversAField(const QRect &place)
 {
+    const std::vector<QRect> &fields = fieldsBeside();
+    return std::any_of(fields.begin(), fields.end(), [&place](const QRect &field) { return field.intersects(place); });
+}
+
+const std::vector<QRect> &SearchableDropdown::fieldsBeside()
+{
+    if (m_fieldsBeside)
+        return *m_fieldsBeside;
     QWidget *host = window();
     // The fields beside it: those of its own dialog, or of the screen when it is on one.
     const auto layerOf = [host](const QWidget *widget) -> const QWidget * {
@@ -568,6 +579,7 @@ bool SearchableDropdown::coversAField(const QRect &place) const
         return host;
     };
     const QWidget *layer = layerOf(this);
+    std::vector<QRect> &fields = m_fieldsBeside.emplace();
     for (const QWidget *widget : host->findChildren<QWidget *>()) {
         const bool field = qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
                            || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
@@ -575,10 +587,9 @@ bool SearchableDropdown::coversAField(const QRect &place) const
         if (!field || widget == m_field || isAncestorOf(widget) || (m_card && m_card->isAncestorOf(widget))
             || !widget->isVisible() || !widget->isEnabled() || layerOf(widget) != layer)
             continue;
-        if (QRect(widget->mapTo(host, QPoint(0, 0)), widget->size()).intersects(place))
-            return true;
+        fields.emplace_back(widget->mapTo(host, QPoint(0, 0)), widget->size());
     }
-    return false;
+    return fields;
 }
 
 void SearchableDropdown::rebuildList()

@@ -119,7 +119,10 @@ private:
     void calculatePosition();
     // Whether a list at `place` (window coordinates) would stand over another field of the
     // window (a text, number or choice field of its own screen or dialog).
-    bool coversAField(const QRect &place) const;
+    bool coversAField(const QRect &place);
+    // Where those fields stand (window coordinates): looked up once the list opens and again
+    // after the window or the field's place changes, not at every key.
+    const std::vector<QRect> &fieldsBeside();
     void rebuildList();
     void placeList();
     void selectRow(int index);
@@ -154,6 +157,7 @@ private:
     bool m_customStyle = false;
     int m_hoveredIndex = -1;
     int m_estimated = 0;
+    std::optional<std::vector<QRect>> m_fieldsBeside;
     int m_rowHeight = kRowHeight;
     // The field's text was typed since it last showed a choice.
     bool m_typed = false;

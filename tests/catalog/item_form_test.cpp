@@ -2,12 +2,12 @@
 
 #include "screens/catalog/catalog_forms.h"
 #include "screens/catalog/item_form.h"
-#include "screens/catalog/item_form_parts.h"
 #include "models/sell_item.h"
 #include "screens/catalog/unit_variation.h"
 #include "services/helpers/category_helper.h"
 #include "services/helpers/item_helper.h"
 #include "widgets/floating_message.h"
+#include "widgets/held_number_field.h"
 #include "keyboard.h"
 #include "screenshots.h"
 
@@ -723,12 +723,12 @@ TEST_F(ItemFormTest, KeysTypedAfterARefusedOneMakeNoPrice)
     QLineEdit *threshold = field(form, QStringLiteral("thresholdField"));
     type(threshold, QStringLiteral("1."));
     EXPECT_EQ(threshold->text(), QStringLiteral("1"));
-    EXPECT_EQ(ItemFormParts::heldReason(threshold), QString());
+    EXPECT_EQ(HeldNumberField::heldReason(threshold), QString());
     QTest::keyClicks(threshold, QStringLiteral("5"));
     EXPECT_EQ(threshold->text(), QStringLiteral("15"));
-    EXPECT_FALSE(ItemFormParts::heldReason(threshold).isEmpty());
+    EXPECT_FALSE(HeldNumberField::heldReason(threshold).isEmpty());
     type(threshold, QString());
-    EXPECT_EQ(ItemFormParts::heldReason(threshold), QString()) << "a field emptied holds nothing";
+    EXPECT_EQ(HeldNumberField::heldReason(threshold), QString()) << "a field emptied holds nothing";
     price->setText(QStringLiteral("1,250.00"));
     price->end(false);
     QTest::keyClick(price, Qt::Key_Backspace);

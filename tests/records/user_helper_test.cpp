@@ -113,9 +113,11 @@ TEST(UserHelper, DeleteQueuesTheDeletion)
     UserHelper &users = s.svc->userHelper();
     auto ann = users.createUser(makeUser(QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("1")));
     ASSERT_TRUE(ann);
-    EXPECT_EQ(users.deleteUser(*ann), 1);
+    EXPECT_EQ(users.deleteUser(*ann).value_or(-1), 1);
     EXPECT_FALSE(users.findUser(*ann->id));
-    EXPECT_EQ(users.deleteUser(*ann), 0);
+    const Saved<int> again = users.deleteUser(*ann);
+    EXPECT_EQ(again.value_or(-1), 0);
+    EXPECT_FALSE(again.refusal());
     const std::string id = ss(*ann->id);
     EXPECT_EQ(s.queueWithIds(), (std::vector<std::string>{"users CREATE " + id, "users DELETE " + id}));
 }
@@ -244,41 +246,42 @@ TEST(UserHelper, AUserManagerChangesOnlyWhatItHoldsAndNeverAnAdministrator)
     s.svc->setUser(s.manager);
     const QString keysRefused = QStringLiteral("You can only grant permissions you hold yourself");
     const QString adminRefused = QStringLiteral("Only an administrator can change an administrator");
-    struct Case { const char *name; std::function<bool()> write; QString why; };
+    struct Case { const char *name; std::function<std::optional<RecordRefusal>()> write; QString why; };
     const std::vector<Case> refused = {
         {"reset the administrator's password", [&] {
              User a = s.admin;
              a.password = QStringLiteral("taken over");
-             return users.updateUser(a).has_value();
+             return users.updateUser(a).refusal();
          }, adminRefused},
-        {"delete the administrator", [&] { return users.deleteUser(s.admin) > 0; }, adminRefused},
+        {"delete the administrator", [&] { return users.deleteUser(s.admin).refusal(); }, adminRefused},
         {"grant itself every key", [&] {
              User m = s.manager;
              m.roles = User::permissionKeys();
-             return users.updateUser(m).has_value();
+             return users.updateUser(m).refusal();
          }, adminRefused},
         {"grant itself one key", [&] {
              User m = s.manager;
              m.roles << QStringLiteral("settingsManage");
-             return users.updateUser(m).has_value();
+             return users.updateUser(m).refusal();
          }, keysRefused},
         {"create a user with a key it lacks", [&] {
              return users.createUser(makeUser(QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("4"),
-                                              {QStringLiteral("sell"), QStringLiteral("buy")})).has_value();
+                                              {QStringLiteral("sell"), QStringLiteral("buy")})).refusal();
          }, keysRefused},
         {"take away a key it lacks", [&] {
              User c = s.clerk;
              c.roles = {QStringLiteral("sell")};
-             return users.updateUser(c).has_value();
+             return users.updateUser(c).refusal();
          }, keysRefused},
     };
     for (const Case &c : refused) {
         const std::string before = s.usersRows();
         const auto queued = s.queue().size();
-        std::string console;
-        bool written = true;
-        console = consoleOf([&] { written = c.write(); });
-        EXPECT_FALSE(written) << c.name;
+        std::optional<RecordRefusal> refusal;
+        const std::string console = consoleOf([&] { refusal = c.write(); });
+        ASSERT_TRUE(refusal) << c.name;
+        EXPECT_EQ(refusal->reason, RecordRefusal::Reason::NotPermitted) << c.name;
+        EXPECT_EQ(refusal->text, c.why) << c.name;
         EXPECT_NE(console.find(c.why.toStdString()), std::string::npos) << c.name << ": " << console;
         EXPECT_EQ(s.usersRows(), before) << c.name;
         EXPECT_EQ(s.queue().size(), queued) << c.name;
@@ -293,7 +296,7 @@ TEST(UserHelper, AUserManagerChangesOnlyWhatItHoldsAndNeverAnAdministrator)
     EXPECT_EQ(updated->roles, (QStringList{QStringLiteral("reports"), QStringLiteral("sales")}));
     ASSERT_TRUE(users.createUser(makeUser(QStringLiteral("New"), QStringLiteral("new"), QStringLiteral("4"),
                                           {QStringLiteral("sell")})));
-    EXPECT_EQ(users.deleteUser(*users.findUser(*s.clerk.id)), 1);
+    EXPECT_EQ(users.deleteUser(*users.findUser(*s.clerk.id)).value_or(-1), 1);
 }
 
 TEST(UserHelper, TheAdministratorChangesAnyoneAndTheRightsAreReadFromTheStore)

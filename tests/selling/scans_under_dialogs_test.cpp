@@ -23,6 +23,7 @@
 #include "widgets/overlay_dialog.h"
 #include "widgets/searchable_dropdown.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QWindow>
 
@@ -251,5 +252,55 @@ TEST_F(TypedFiguresTest, APersonsDigitsAt40MsAKeyGoInAndALateScanIsTakenBack)
     for (const SellItem &line : tab().sellItems())
         if (line.unit == kBottle)
             EXPECT_DOUBLE_EQ(line.discount, discount);
+    EXPECT_TRUE(alertTexts().isEmpty()) << alertTexts().join(QLatin1Char('|')).toStdString();
+}
+
+namespace {
+class HeldScansTest : public DialogScanFixture
+{
+protected:
+    QStringList units() const
+    {
+        QStringList out;
+        for (const SellItem &line : tab().sellItems())
+            out << QStringLiteral("%1 x%2").arg(line.unit).arg(line.qty);
+        return out;
+    }
+};
+} // namespace
+
+// Codes scanned under a modal window that is no dialog of the screen are held, and once it
+// closes they are the lines they would have been with nothing open, in the order scanned,
+// at once: nothing waits on a timer.
+TEST_F(HeldScansTest, CodesHeldUnderAModalWindowAreLinesInTheirOrderOnceItCloses)
+{
+    prepareStore();
+    startProgram();
+    signIn(kAdmin, kAdminPassword);
+    ASSERT_NO_FATAL_FAILURE(openSellScreen());
+    const QStringList codes = {kScannedCan, QStringLiteral("serial-u-bottle"), QStringLiteral("serial-u-box"), kScannedCan};
+    for (const QString &code : codes)
+        sell()->handleBarcodeScanned(code);
+    const QStringList unheld = units();
+    ASSERT_EQ(unheld.size(), 3) << unheld.join(QLatin1Char('|')).toStdString();
+    sellTabs().clearActiveTab();
+    ASSERT_TRUE(tab().sellItems().empty());
+
+    auto *modal = new QDialog(&window());
+    modal->setAttribute(Qt::WA_DeleteOnClose);
+    modal->setWindowModality(Qt::ApplicationModal);
+    modal->show();
+    ASSERT_TRUE(eventually([&] { return QApplication::activeModalWidget() == modal; }));
+    for (const QString &code : codes)
+        sell()->handleBarcodeScanned(code);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab().sellItems().empty());
+    EXPECT_EQ(tab().heldScans(), codes);
+
+    modal->reject();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(units(), unheld);
+    EXPECT_TRUE(tab().heldScans().isEmpty());
     EXPECT_TRUE(alertTexts().isEmpty()) << alertTexts().join(QLatin1Char('|')).toStdString();
 }

@@ -175,6 +175,11 @@ std::string differenceOf(const char *table, const std::string &text, const Direc
         const std::string where = "write " + std::to_string(i) + " (" + r.table + ")";
         if (std::string(r.table) != d.table->name || (r.deleteBy == nullptr) != (d.deleteBy == nullptr))
             return where + ": another table or kind of write";
+        // The repeated keys are looked for in the column the store's unique index names.
+        const char *unique = TableDownload::uniqueColumnOf(d.table->name);
+        const int at = d.table->uniqueColumn;
+        if ((unique == nullptr) != (at < 0) || (unique && std::string(d.table->columns[size_t(at)]) != unique))
+            return where + ": the unique column is not " + (unique ? unique : "none");
         const Json row = direct.rowOf(d);
         if (r.deleteBy) {
             if (std::string(r.deleteBy) != d.deleteBy || !sameValue(r.key, row))

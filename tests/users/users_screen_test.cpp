@@ -5,6 +5,7 @@
 #include "screens/users/user_row.h"
 #include "screens/users/users_screen.h"
 #include "services/helpers/user_helper.h"
+#include "widgets/card_effect.h"
 #include "widgets/delete_alert.h"
 #include "widgets/page_bar.h"
 #include "widgets/title_bar.h"
@@ -192,6 +193,57 @@ TEST_F(UsersScreenTest, AddEditAndDeleteEndToEnd)
     alert->startDelete();
     ASSERT_TRUE(eventually([&] { return shownNames(screen) == QStringList{QStringLiteral("Admin")}; }, 8000));
     EXPECT_EQ(m_service->rows().users().count(), 1);
+}
+
+// A deletion the user helper refuses (the user was made an administrator after the list
+// was read, and the one signed in is none) says the helper's reason in the alert, in the
+// interface language, and deletes nothing; it said only that it could not delete.
+TEST_F(UsersScreenTest, ARefusedDeletionSaysWhyInEitherLanguage)
+{
+    const struct
+    {
+        const char *language;
+        const char *reason;
+    } cases[] = {
+        {"en", "Only an administrator can change an administrator"},
+        {"ar", "لا يعدّل حساب المسؤول إلا مسؤول"},
+    };
+    const User manager = addUser(QStringLiteral("Manager"), QStringLiteral("manager"), QStringLiteral("1234"), keys(16));
+    m_app->setUser(manager);
+    auto *screen = openScreen();
+    for (const auto &c : cases) {
+        const QString language = QString::fromLatin1(c.language);
+        SCOPED_TRACE(c.language);
+        setLanguage(language);
+        User clerk = addUser(QStringLiteral("Clerk ") + language, QStringLiteral("clerk") + language, QStringLiteral("1234"),
+                             {QStringLiteral("sell")});
+        screen->loadData();
+        int row = -1;
+        ASSERT_TRUE(eventually([&] {
+            const auto shown = shownNames(screen);
+            row = int(shown.indexOf(clerk.name));
+            return row >= 0;
+        }));
+        find<QFrame>(QStringLiteral("userRow_%1").arg(row))->findChild<QPushButton *>(QStringLiteral("deleteButton"))->click();
+        DeleteAlert *alert = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            alert = m_window->findChild<DeleteAlert *>();
+            return alert && alert->isVisible();
+        }));
+        // Another device makes the clerk an administrator meanwhile.
+        m_service->database().execute("UPDATE users SET roles = ? WHERE id = ?",
+                                      Json::array({ss(keys().join(QLatin1Char(','))), ss(*clerk.id)}));
+        ASSERT_TRUE(m_service->userHelper().findUser(*clerk.id)->isAdministrator());
+
+        alert->startDelete();
+        ASSERT_TRUE(eventually([&] { return alert->state() == DeleteAlert::State::Failed; }));
+        EXPECT_EQ(alert->findChild<QLabel *>(QStringLiteral("bodyText"))->text(), QString::fromUtf8(c.reason));
+        EXPECT_TRUE(m_service->userHelper().findUser(*clerk.id));
+        ASSERT_TRUE(eventually([&] { return alert->cardEffect()->opacity() == 1.0 && alert->cardEffect()->scale() == 1.0; }));
+        shootAtScreenSizes(QStringLiteral("user_delete_refused_") + language, 0);
+        alert->done(OverlayDialog::False);
+        flushDeletes();
+    }
 }
 
 TEST_F(UsersScreenTest, ScreenWithoutTheKeyShowsNothingAndOpensNoForm)

@@ -22,6 +22,7 @@
 #include "widgets/settings_switch.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/held_number_field.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -136,7 +137,7 @@ QLineEdit *ItemForm::numberField(const QString &name, bool digitsOnly)
     auto *field = new QLineEdit;
     field->setObjectName(name);
     ItemFormParts::mark(field, QString());
-    ItemFormParts::filter(field, digitsOnly ? &ItemFormRules::filterDigits : &ItemFormRules::filterNumber);
+    HeldNumberField::attach(field, digitsOnly ? &ItemFormRules::filterDigits : &ItemFormRules::filterNumber);
     return field;
 }
 

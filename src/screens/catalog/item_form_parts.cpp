@@ -1,6 +1,5 @@
 #include "screens/catalog/item_form_parts.h"
 
-#include "widgets/held_number_field.h"
 #include "widgets/theme.h"
 
 #include <QColor>
@@ -77,16 +76,6 @@ QPushButton *squareButton(const QString &name, const QIcon &icon, const QColor &
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }")
                               .arg(fill.name(QColor::HexArgb)));
     return button;
-}
-
-void filter(QLineEdit *field, QString (*filter)(const QString &))
-{
-    HeldNumberField::attach(field, filter);
-}
-
-QString heldReason(const QLineEdit *field)
-{
-    return HeldNumberField::heldReason(field);
 }
 
 } // namespace ItemFormParts

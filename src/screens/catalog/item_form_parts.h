@@ -5,7 +5,6 @@
 class QColor;
 class QIcon;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -19,10 +18,5 @@ QLabel *label(const QString &name);
 // The label above its field, with an optional line below (an error text).
 QWidget *labelled(QLabel *label, QWidget *field, QWidget *below = nullptr);
 QPushButton *squareButton(const QString &name, const QIcon &icon, const QColor &tint);
-// A number field kept to what the filter allows, holding what is typed after a refused
-// key (HeldNumberField).
-void filter(QLineEdit *field, QString (*filter)(const QString &));
-// Why a filtered field holds no number; empty when it holds what it shows.
-QString heldReason(const QLineEdit *field);
 
 } // namespace ItemFormParts

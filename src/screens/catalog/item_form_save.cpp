@@ -14,6 +14,7 @@
 #include "widgets/button_spinner.h"
 #include "widgets/floating_message.h"
 #include "widgets/settings_switch.h"
+#include "widgets/held_number_field.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -32,7 +33,7 @@ bool ItemForm::validate()
     auto check = [&ok](QWidget *field, const QString &error, bool readOnly = false) {
         // Keys typed after a refused one make no number: that is the field's first error.
         const auto *edit = qobject_cast<const QLineEdit *>(field);
-        const QString held = edit ? ItemFormParts::heldReason(edit) : QString();
+        const QString held = edit ? HeldNumberField::heldReason(edit) : QString();
         const QString shown = held.isEmpty() ? error : held;
         ItemFormParts::mark(field, shown, readOnly);
         ok = ok && shown.isEmpty();
@@ -76,7 +77,7 @@ void ItemForm::showFirstRefusal()
     const auto explained = [](QWidget *field) {
         const QString error = field->property("error").toString();
         const auto *edit = qobject_cast<const QLineEdit *>(field);
-        if (edit && !error.isEmpty() && error == ItemFormParts::heldReason(edit))
+        if (edit && !error.isEmpty() && error == HeldNumberField::heldReason(edit))
             return error;
         using DocumentSupport::AmountCheck;
         return error == DocumentSupport::amountRefusal(AmountCheck::AboveLimit)

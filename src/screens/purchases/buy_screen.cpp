@@ -120,6 +120,7 @@ BuyScreen::BuyScreen(AppProvider &app, Router &router, QWidget *parent)
     , m_totalValue(new QLabel)
     , m_actions(new BuyActionBar)
     , m_scanner(new BarcodeScannerListener(this))
+    , m_heldScansWait(new NoDialogWait(this, [this] { addHeldScans(); }))
 {
     setObjectName(QStringLiteral("buyScreen"));
     TitleBarLinks::attach(*m_titleBar, app, router);
@@ -407,7 +408,7 @@ void BuyScreen::handleBarcodeScanned(const QString &code)
         // it has closed.
         if (dialogOpenOver(this)) {
             m_entry.holdScan(code);
-            whenNoDialogOver(this, this, [this] { addHeldScans(); });
+            m_heldScansWait->request();
             return;
         }
         addItemToBuy(*item);

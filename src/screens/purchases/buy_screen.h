@@ -14,6 +14,7 @@
 class AccountForm;
 class AppProvider;
 class BarcodeScannerListener;
+class NoDialogWait;
 class BuyActionBar;
 class BuyLinesTable;
 class QLabel;
@@ -134,4 +135,6 @@ private:
     QLabel *m_totalValue;
     BuyActionBar *m_actions;
     BarcodeScannerListener *m_scanner;
+    // The wait for the dialogs over the screen to close, with codes held under them.
+    NoDialogWait *m_heldScansWait;
 };

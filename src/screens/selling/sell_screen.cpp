@@ -73,6 +73,7 @@ SellScreen::SellScreen(AppProvider &app, SellTabsProvider &tabs, Router &router,
     , m_checkout(nullptr)
     , m_actions(new ActionButtonsLayout)
     , m_scanner(new BarcodeScannerListener(this))
+    , m_heldScansWait(new NoDialogWait(this, [this] { addHeldScans(); }))
 {
     setObjectName(QStringLiteral("sellScreen"));
     TitleBarLinks::attach(*m_titleBar, app, router);
@@ -365,7 +366,7 @@ void SellScreen::handleBarcodeScanned(const QString &code)
         }
         if (underDialog) {
             m_tabs.holdActiveTabScan(code);
-            whenNoDialogOver(this, this, [this] { addHeldScans(); });
+            m_heldScansWait->request();
             return;
         }
         addItemToActiveTab(*item);

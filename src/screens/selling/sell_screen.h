@@ -16,6 +16,7 @@ class CheckoutFlow;
 class MainContentLayout;
 class AppProvider;
 class BarcodeScannerListener;
+class NoDialogWait;
 class CategorizedLayout;
 class InvoiceLinesTable;
 class QDialog;
@@ -185,4 +186,6 @@ private:
     CheckoutFlow *m_checkout;
     ActionButtonsLayout *m_actions;
     BarcodeScannerListener *m_scanner;
+    // The wait for the dialogs over the screen to close, with codes held under them.
+    NoDialogWait *m_heldScansWait;
 };

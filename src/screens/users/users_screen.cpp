@@ -9,6 +9,7 @@
 #include "services/helpers/list_filters.h"
 #include "services/helpers/user_helper.h"
 #include "utils/log_categories.h"
+#include "widgets/delete_alert.h"
 #include "widgets/line_icons.h"
 
 #include <QDebug>
@@ -102,6 +103,9 @@ void UsersScreen::confirmDelete(const User &user)
         // The administrator is never deleted, whatever asks for it.
         if (user.isAdministrator() || !provider->user() || !provider->user()->hasPermission(kUserManage))
             return false;
-        return provider->databaseService().userHelper().deleteUser(user) > 0;
+        const Saved<int> deleted = provider->databaseService().userHelper().deleteUser(user);
+        if (deleted.refusal())
+            throw DeletionRefused(deleted.refusal()->text);
+        return deleted.value_or(0) > 0;
     });
 }

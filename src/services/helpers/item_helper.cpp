@@ -306,12 +306,6 @@ void ItemHelper::recordTypedStock(const QString &itemId, double difference, bool
         throw std::runtime_error("The stock movement of the typed stock could not be stored");
 }
 
-std::optional<RecordRefusal> ItemHelper::amountsRefusal(const char *table, const std::optional<QString> &id,
-                                                  const std::vector<double> &values)
-{
-    return DocumentSupport::amountsRefusal(table, id, values);
-}
-
 std::optional<RecordRefusal> ItemHelper::decimalsRefusal(const Item &item, double figure)
 {
     if (Quantity::fits(figure))
@@ -328,7 +322,7 @@ Saved<Item> ItemHelper::createItem(const Item &given)
         return *refused;
     if (auto refused = reservedNameRefusal(item))
         return *refused;
-    if (auto refused = amountsRefusal("items", item.id, {item.price.value_or(0), item.taxPerc, item.qty}))
+    if (auto refused = DocumentSupport::amountsRefusal("items", item.id, {item.price.value_or(0), item.taxPerc, item.qty}))
         return *refused;
     if (auto refused = decimalsRefusal(item, item.qty))
         return *refused;
@@ -380,7 +374,7 @@ Saved<Item> ItemHelper::updateItem(const Item &given)
         return *refused;
     if (auto refused = reservedNameRefusal(item))
         return *refused;
-    if (auto refused = amountsRefusal("items", item.id, {item.price.value_or(0), item.taxPerc}))
+    if (auto refused = DocumentSupport::amountsRefusal("items", item.id, {item.price.value_or(0), item.taxPerc}))
         return *refused;
     const QString id = item.id.value_or(QString());
     std::optional<Item> stored;
@@ -424,7 +418,7 @@ Saved<Item> ItemHelper::adjustStock(const QString &itemId, double difference)
         const auto before = findItemById(itemId);
         if (!before)
             return;
-        std::optional<RecordRefusal> refused = amountsRefusal("items", itemId, {difference});
+        std::optional<RecordRefusal> refused = DocumentSupport::amountsRefusal("items", itemId, {difference});
         if (!refused)
             refused = decimalsRefusal(*before, difference);
         if (refused) {
@@ -436,7 +430,7 @@ Saved<Item> ItemHelper::adjustStock(const QString &itemId, double difference)
             return;
         }
         const double after = Quantity::add(before->qty, difference);
-        if ((refused = amountsRefusal("items", itemId, {after}))) {
+        if ((refused = DocumentSupport::amountsRefusal("items", itemId, {after}))) {
             stored = *refused;
             return;
         }
@@ -454,7 +448,7 @@ Saved<Item> ItemHelper::setStock(const QString &itemId, double typed, double sho
         const auto before = findItemById(itemId);
         if (!before)
             return;
-        std::optional<RecordRefusal> refused = amountsRefusal("items", itemId, {typed});
+        std::optional<RecordRefusal> refused = DocumentSupport::amountsRefusal("items", itemId, {typed});
         if (!refused)
             refused = decimalsRefusal(*before, typed);
         if (refused) {
@@ -464,7 +458,7 @@ Saved<Item> ItemHelper::setStock(const QString &itemId, double typed, double sho
         const double moved = Quantity::add(typed, -shown);
         // Read and written in one transaction: no document comes between.
         const double after = before->qty == shown ? typed : Quantity::add(before->qty, moved);
-        if ((refused = amountsRefusal("items", itemId, {moved, after}))) {
+        if ((refused = DocumentSupport::amountsRefusal("items", itemId, {moved, after}))) {
             stored = *refused;
             return;
         }
@@ -533,7 +527,7 @@ std::optional<RecordRefusal> ItemHelper::factorRefusal(const ItemUnit &unit)
                                                 kFactorRefusal);
         return RecordRefusal{RecordRefusal::Reason::FactorNotValid, kFactorRefusal};
     }
-    return amountsRefusal("item_units", unit.id, {unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
+    return DocumentSupport::amountsRefusal("item_units", unit.id, {unit.qty, unit.price, unit.minSellPrice, unit.purchasePrice});
 }
 
 Saved<ItemUnit> ItemHelper::createItemUnit(const ItemUnit &given)

@@ -185,9 +185,6 @@ private:
     static std::optional<RecordRefusal> factorRefusal(const ItemUnit &unit);
     // primaryFixed, with the primary the item's row names (`stored`) already read.
     bool primaryFixed(const QString &itemId, const QString &stored, const QString &primary) const;
-    // Prints the refusal of amounts that are not finite or above AmountLimit and gives it.
-    static std::optional<RecordRefusal> amountsRefusal(const char *table, const std::optional<QString> &id,
-                                                 const std::vector<double> &values);
     // Stores the movement of a typed stock change; throws when it is refused.
     void recordTypedStock(const QString &itemId, double difference, bool opening);
     // Prints the refusal of a typed stock figure with more than three decimals and gives it.

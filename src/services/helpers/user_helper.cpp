@@ -127,11 +127,11 @@ std::optional<User> UserHelper::storeUpdate(const User &user)
     return stored;
 }
 
-int UserHelper::deleteUser(const User &user)
+Saved<int> UserHelper::deleteUser(const User &user)
 {
     const QString id = user.id.value_or(QString());
-    if (refused(findUser(id), std::nullopt, id))
-        return 0;
+    if (auto refusal = refused(findUser(id), std::nullopt, id))
+        return *refusal;
     // A deletion stored without its queue row would come back with the next recovery.
     int deleted = 0;
     m_atomically([&] {

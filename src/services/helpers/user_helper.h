@@ -18,7 +18,7 @@ class ShopState;
 // rights, read from its stored row: only an administrator changes (or deletes) an
 // administrator, and a user grants or takes away only the keys it holds itself. A refused
 // write changes nothing, prints "Validation Error - users[<id>]: <why>" and gives its
-// RecordRefusal (NotPermitted, in the interface language; 0 for a deletion).
+// RecordRefusal (NotPermitted, in the interface language), a deletion too.
 class UserHelper
 {
 public:
@@ -35,8 +35,9 @@ public:
     Saved<User> createUser(const User &user);
     // A user name another row holds fails with DatabaseError.
     Saved<User> updateUser(const User &user);
-    // Rows deleted; a deletion is queued for the server.
-    int deleteUser(const User &user);
+    // The rows deleted (0: no row had its id), or the refusal that kept the row; a deletion
+    // is queued for the server.
+    Saved<int> deleteUser(const User &user);
 
     // Whether the actor may grant or take away the key.
     static bool mayChangeKey(const User &actor, const QString &key);

@@ -26,11 +26,14 @@ struct Spec
     DirectTable table;
     std::vector<StoreTexts::Kept> kept;
 
-    Spec(const char *name, std::vector<const char *> columns, int uniqueColumn = -1)
-        : table{name, std::move(columns), uniqueColumn}
+    Spec(const char *name, std::vector<const char *> columns) : table{name, std::move(columns)}
     {
-        for (const char *column : table.columns)
+        const char *unique = uniqueColumnOf(name);
+        for (const char *column : table.columns) {
+            if (unique && std::strcmp(column, unique) == 0)
+                table.uniqueColumn = int(kept.size());
             kept.push_back(StoreTexts::keptAs(name, column));
+        }
     }
 };
 
@@ -45,8 +48,7 @@ const Spec kItemUnits{"item_units",
 const Spec kSales{"sales",
                   {"id", "invoiceId", "invoiceNo", "customer", "customerName", "customerTaxNo", "user", "userName",
                    "type", "cash", "ePayment", "tax", "discount", "total", "paid", "address", "createdAt",
-                   "syncStatus", "lastModified"},
-                  2};
+                   "syncStatus", "lastModified"}};
 const Spec kSaleLines{"sales_items",
                       {"id", "item", "category", "name", "nameEn", "unit", "unitName", "unitNameEn", "qty", "price",
                        "tax", "discount", "invoiceId", "extras", "syncStatus", "lastModified"}};
@@ -59,8 +61,7 @@ const Spec kPurchaseLines{"purchases_items",
                            "invoiceId", "syncStatus", "lastModified", "expiryDate"}};
 const Spec kVouchers{"bonds",
                      {"id", "serialNo", "fromAccount", "fromName", "toAccount", "toName", "user", "userName", "type",
-                      "note", "price", "createdAt", "syncStatus", "lastModified"},
-                     1};
+                      "note", "price", "createdAt", "syncStatus", "lastModified"}};
 const Spec kMovements{"stock_movements",
                       {"id", "itemUnit", "type", "quantity", "priceAtTransaction", "reference", "notes", "user",
                        "createdAt", "syncStatus", "lastModified"}};
@@ -666,6 +667,19 @@ std::string_view DirectRows::idOf(const Write &w) const
 {
     const Cell &id = cellsOf(w)[0];
     return id.kind == Cell::Kind::Text ? text(id) : std::string_view();
+}
+
+const char *uniqueColumnOf(std::string_view table)
+{
+    if (table == "users")
+        return "username";
+    if (table == "accounts")
+        return "accountNo";
+    if (table == "sales")
+        return "invoiceNo";
+    if (table == "bonds")
+        return "serialNo";
+    return nullptr;
 }
 
 bool readsDirect(const QString &tableName)

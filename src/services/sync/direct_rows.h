@@ -21,6 +21,10 @@
 // then decide it: what it stores, leaves out or refuses.
 namespace TableDownload {
 
+// The store's unique index besides the id that a reply must not repeat, if the table
+// has one.
+const char *uniqueColumnOf(std::string_view table);
+
 // A table the direct rows write, with the columns of its rows in their order.
 struct DirectTable
 {

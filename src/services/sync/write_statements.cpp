@@ -14,21 +14,6 @@ namespace TableDownload {
 
 namespace {
 
-// The store's unique index besides the id that a reply must not repeat, if the table
-// has one.
-const char *uniqueColumnOf(const std::string &table)
-{
-    if (table == "users")
-        return "username";
-    if (table == "accounts")
-        return "accountNo";
-    if (table == "sales")
-        return "invoiceNo";
-    if (table == "bonds")
-        return "serialNo";
-    return nullptr;
-}
-
 // The text of a record's id for a message.
 std::string idTextOf(const Json &row)
 {
