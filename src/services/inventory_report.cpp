@@ -3,9 +3,13 @@
 #include "documents/inventory_pdf_generator.h"
 #include "models/device.h"
 #include "services/document_reports.h"
+#include "models/price_note.h"
+#include "services/database.h"
 #include "services/helpers/list_filters.h"
 #include "services/store_rows.h"
+#include "utils/amount_limit.h"
 #include "utils/job_token.h"
+#include "utils/json.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,23 +25,91 @@ namespace {
 // The units the documents' item lines name, each once, with the item
 // of the first line that names it: the sales' lines first, then the purchases', each in
 // the documents' order.
-std::vector<std::pair<QString, QString>> lineUnits(const std::vector<Sell> &sales, const std::vector<Buy> &purchases)
+std::vector<std::pair<QString, QString>> lineUnits(const EnhancedInventoryUtils::Documents &sales,
+                                                   const EnhancedInventoryUtils::Documents &purchases)
 {
     std::vector<std::pair<QString, QString>> named;
     QSet<QString> seen;
-    const auto note = [&](const QString &item, const QString &unit) {
-        if (seen.contains(unit))
-            return;
-        seen.insert(unit);
-        named.emplace_back(unit, item);
-    };
-    for (const Sell &s : sales)
-        for (const SellItem &l : s.items)
-            note(l.item, l.unit);
-    for (const Buy &b : purchases)
-        for (const BuyItem &l : b.items)
-            note(l.item, l.unit);
+    for (const auto *documents : {&sales, &purchases}) {
+        for (const auto &line : documents->lines) {
+            if (seen.contains(line.unit))
+                continue;
+            seen.insert(line.unit);
+            named.emplace_back(line.unit, line.item);
+        }
+    }
     return named;
+}
+
+// The documents the filter picks as the analysis reads them, with only the columns it
+// takes, in one pass over the documents and their lines together (`sales`: of sales and
+// sales_items, else of purchases and purchases_items), in the order their records are
+// read: by time, each document's lines in the order they were stored. None when a value
+// it reads is not of its usual kind, or is an amount the program does not take: the
+// documents are then read as records, which decide on each row as every report does. The
+// columns the analysis does not take are not read, so a document is counted whatever
+// they hold.
+std::optional<EnhancedInventoryUtils::Documents> readDocuments(Database &db, bool sales, const Filter &filter)
+{
+    const Filter items = SaleRows::itemLines();
+    const std::string sql = std::string("SELECT d.place, d.type, d.createdAt, l.item, l.name, l.nameEn, l.unit, l.qty, "
+                                        "l.price")
+                            + (sales ? ", l.extras" : "") + " FROM ("
+                            + Query::select(sales ? "sales" : "purchases", filter, {},
+                                            "rowid AS place, id, type, createdAt")
+                            + ") d JOIN " + (sales ? "sales_items" : "purchases_items")
+                            + " l ON l.invoiceId = d.id WHERE l." + items.clause
+                            + " ORDER BY d.createdAt, d.place, l.rowid";
+    auto st = db.prepare(sql);
+    Json args = filter.args;
+    for (const Json &arg : items.args)
+        args.push_back(arg);
+    st.bindAll(args);
+    const auto amount = [&st](int col, double &out) {
+        if (st.isReal(col))
+            out = st.real(col);
+        else if (st.isInteger(col))
+            out = double(st.integer(col));
+        else
+            return false;
+        return AmountLimit::within(out);
+    };
+    EnhancedInventoryUtils::Documents out;
+    qint64 place = 0;
+    while (st.step()) {
+        if (out.documents.empty() || st.integer(0) != place) {
+            place = st.integer(0);
+            if (!st.isText(1))
+                return std::nullopt;
+            std::optional<QDateTime> createdAt = st.isText(2) ? st.repeatedCanonicalDate(2) : std::nullopt;
+            if (!createdAt)
+                return std::nullopt;
+            out.documents.push_back({st.repeatedText(1), *createdAt});
+        }
+        EnhancedInventoryUtils::Documents::Line line;
+        line.document = int(out.documents.size()) - 1;
+        if (!st.isText(3) || !st.isText(4) || !(st.isNull(5) || st.isText(5)) || !st.isText(6) || !amount(7, line.qty)
+            || !amount(8, line.price))
+            return std::nullopt;
+        line.item = st.text(3);
+        line.name = st.text(4);
+        if (!st.isNull(5))
+            line.nameEn = st.text(5);
+        line.unit = st.repeatedText(6);
+        if (sales && !st.isNull(9)) {
+            if (!st.isText(9))
+                return std::nullopt;
+            if (!st.textView(9).empty()) {
+                SellItem read;
+                for (const QString &piece : st.text(9).split(QLatin1Char(',')))
+                    if (!piece.trimmed().isEmpty())
+                        read.extras.append(piece);
+                line.priceMove = PriceNote::isMoveLine(read);
+            }
+        }
+        out.lines.push_back(std::move(line));
+    }
+    return out;
 }
 
 // The line units (lineUnits) no analysed item holds, with their factors to their own
@@ -77,10 +149,16 @@ InventoryReportData analyse(const StoreRows &rows, const Request &request, JobTo
 {
     Job::begin(job, JobToken::Stage::Reading);
     const Filter span = DocumentReports::spanFilter(request.first, request.last);
-    const std::vector<Buy> purchases = rows.purchases().find(span);
-    Job::check(job);
-    const std::vector<Sell> sales = rows.sales().find(span);
-    Job::check(job);
+    const auto read = [&](bool sales) {
+        std::optional<EnhancedInventoryUtils::Documents> documents = readDocuments(rows.database(), sales, span);
+        if (!documents)
+            documents = sales ? EnhancedInventoryUtils::documentsOf(rows.sales().find(span))
+                              : EnhancedInventoryUtils::documentsOf(rows.purchases().find(span));
+        Job::check(job);
+        return std::move(*documents);
+    };
+    const EnhancedInventoryUtils::Documents purchases = read(false);
+    const EnhancedInventoryUtils::Documents sales = read(true);
     // The analysis keeps its own bounds: the first day's start to the last day's 23:59:59.
     const QDateTime start = DocumentReports::dayStart(request.first);
     const QDateTime end = DocumentReports::dayStart(request.last).addSecs(86399);
