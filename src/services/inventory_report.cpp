@@ -41,6 +41,19 @@ std::vector<std::pair<QString, QString>> lineUnits(const EnhancedInventoryUtils:
     return named;
 }
 
+// A number column's value as the record readers take it (an integer or a real, within
+// the amounts the program takes), or false.
+bool amountAt(const Statement &st, int col, double &out)
+{
+    if (st.isReal(col))
+        out = st.real(col);
+    else if (st.isInteger(col))
+        out = double(st.integer(col));
+    else
+        return false;
+    return AmountLimit::within(out);
+}
+
 // The documents the filter picks as the analysis reads them, with only the columns it
 // takes, in one pass over the documents and their lines together (`sales`: of sales and
 // sales_items, else of purchases and purchases_items), in the order their records are
@@ -65,15 +78,6 @@ std::optional<EnhancedInventoryUtils::Documents> readDocuments(Database &db, boo
     for (const Json &arg : items.args)
         args.push_back(arg);
     st.bindAll(args);
-    const auto amount = [&st](int col, double &out) {
-        if (st.isReal(col))
-            out = st.real(col);
-        else if (st.isInteger(col))
-            out = double(st.integer(col));
-        else
-            return false;
-        return AmountLimit::within(out);
-    };
     EnhancedInventoryUtils::Documents out;
     qint64 place = 0;
     while (st.step()) {
@@ -88,8 +92,8 @@ std::optional<EnhancedInventoryUtils::Documents> readDocuments(Database &db, boo
         }
         EnhancedInventoryUtils::Documents::Line line;
         line.document = int(out.documents.size()) - 1;
-        if (!st.isText(3) || !st.isText(4) || !(st.isNull(5) || st.isText(5)) || !st.isText(6) || !amount(7, line.qty)
-            || !amount(8, line.price))
+        if (!st.isText(3) || !st.isText(4) || !(st.isNull(5) || st.isText(5)) || !st.isText(6) || !amountAt(st, 7, line.qty)
+            || !amountAt(st, 8, line.price))
             return std::nullopt;
         line.item = st.text(3);
         line.name = st.text(4);
@@ -110,6 +114,66 @@ std::optional<EnhancedInventoryUtils::Documents> readDocuments(Database &db, boo
         out.lines.push_back(std::move(line));
     }
     return out;
+}
+
+// Every item as the analysis reads it (those ItemRows::find lists, in its order, each
+// with its offered units in theirs), with only the fields the analysis takes. None when a
+// value it reads is not of its usual kind or is an amount the program does not take: the
+// items are then read as records. Columns the analysis does not take are not read.
+std::optional<std::vector<Item>> readEveryItem(Database &db)
+{
+    const Filter listed = ItemRows::listed({});
+    ListOptions byRow;
+    byRow.orderBy = "rowid";
+    auto st = db.prepare(
+        Query::select("items", listed, byRow, "id, name, nameEn, unit, qty, taxPerc, price, category, categoryName"));
+    st.bindAll(listed.args);
+    const auto optionalText = [&st](int col, std::optional<QString> &out, bool repeated) {
+        if (st.isNull(col))
+            return true;
+        if (!st.isText(col))
+            return false;
+        out = repeated ? st.repeatedText(col) : st.text(col);
+        return true;
+    };
+    std::vector<Item> items;
+    QHash<QString, size_t> indexById;
+    double taxPerc = 0;
+    while (st.step()) {
+        Item item;
+        double price = 0;
+        if (!optionalText(0, item.id, false) || !st.isText(1) || !optionalText(2, item.nameEn, false) || !st.isText(3)
+            || !amountAt(st, 4, item.qty) || !amountAt(st, 5, taxPerc) || !(st.isNull(6) || amountAt(st, 6, price))
+            || !optionalText(7, item.category, true) || !optionalText(8, item.categoryName, true))
+            return std::nullopt;
+        item.name = st.text(1);
+        item.unit = st.text(3);
+        if (!st.isNull(6))
+            item.price = price;
+        if (item.id)
+            indexById.insert(*item.id, items.size());
+        items.push_back(std::move(item));
+    }
+    auto units = db.prepare("SELECT item, id, name, nameEn, qty, price, minSellPrice, purchasePrice FROM item_units WHERE "
+                            + ItemRows::kOfferedUnit + " ORDER BY rowid");
+    double figure = 0;
+    while (units.step()) {
+        ItemUnit unit;
+        if (!units.isText(0) || !(units.isNull(1) || units.isText(1)) || !units.isText(2)
+            || !(units.isNull(3) || units.isText(3)) || !amountAt(units, 4, unit.qty) || !amountAt(units, 5, figure)
+            || !amountAt(units, 6, figure) || !amountAt(units, 7, figure))
+            return std::nullopt;
+        const auto owner = indexById.constFind(units.repeatedText(0));
+        if (owner == indexById.cend())
+            continue;
+        if (!units.isNull(1))
+            unit.id = units.text(1);
+        unit.name = units.repeatedText(2);
+        if (!units.isNull(3))
+            unit.nameEn = units.repeatedText(3);
+        items[*owner].units.push_back(std::move(unit));
+    }
+    return items;
 }
 
 // The line units (lineUnits) no analysed item holds, with their factors to their own
@@ -173,7 +237,10 @@ InventoryReportData analyse(const StoreRows &rows, const Request &request, JobTo
         itemFilter = Filters::itemWithId(*request.item->id);
     else if (request.category && request.category->id)
         itemFilter = Filters::itemsInCategory(*request.category->id);
-    const std::vector<Item> items = itemRows.find(itemFilter);
+    std::optional<std::vector<Item>> lean;
+    if (itemFilter.empty())
+        lean = readEveryItem(rows.database());
+    const std::vector<Item> items = lean ? std::move(*lean) : itemRows.find(itemFilter);
     const auto [lines, named] = indexing.get();
     const auto units = otherUnits(itemRows, items, named);
     Job::begin(job, JobToken::Stage::Analysing);
