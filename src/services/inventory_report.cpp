@@ -139,8 +139,11 @@ std::optional<std::vector<Item>> readEveryItem(Database &db)
     std::vector<Item> items;
     QHash<QString, size_t> indexById;
     double taxPerc = 0;
+    // Copied, so that no record asks the clock for its default time.
+    const Item blankItem;
+    const ItemUnit blankUnit;
     while (st.step()) {
-        Item item;
+        Item item = blankItem;
         double price = 0;
         if (!optionalText(0, item.id, false) || !st.isText(1) || !optionalText(2, item.nameEn, false) || !st.isText(3)
             || !amountAt(st, 4, item.qty) || !amountAt(st, 5, taxPerc) || !(st.isNull(6) || amountAt(st, 6, price))
@@ -158,7 +161,7 @@ std::optional<std::vector<Item>> readEveryItem(Database &db)
                             + ItemRows::kOfferedUnit + " ORDER BY rowid");
     double figure = 0;
     while (units.step()) {
-        ItemUnit unit;
+        ItemUnit unit = blankUnit;
         if (!units.isText(0) || !(units.isNull(1) || units.isText(1)) || !units.isText(2)
             || !(units.isNull(3) || units.isText(3)) || !amountAt(units, 4, unit.qty) || !amountAt(units, 5, figure)
             || !amountAt(units, 6, figure) || !amountAt(units, 7, figure))
