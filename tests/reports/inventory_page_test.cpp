@@ -106,6 +106,20 @@ protected:
                                {QStringLiteral("reports")}));
     }
 
+    // An item of the catalog: its id, names, primary unit and stock.
+    static Item catalogItem(const char *id, const QString &name, const std::optional<QString> &nameEn, const char *unit,
+                            double qty)
+    {
+        Item item;
+        item.id = QString::fromLatin1(id);
+        item.name = name;
+        item.nameEn = nameEn;
+        item.type = QStringLiteral("item");
+        item.unit = QString::fromLatin1(unit);
+        item.qty = qty;
+        return item;
+    }
+
     // Today's shop: water sold by the bottle and by the 12-bottle box, a box returned, a
     // credit note, 10 boxes bought and 2 returned; yesterday's sale stays out.
     void addShop()
@@ -116,12 +130,7 @@ protected:
         drinks.name = QStringLiteral("Drinks");
         drinks.type = QStringLiteral("sellAndPurchase");
         db.insert("categories", drinks.toMap());
-        Item water;
-        water.id = QStringLiteral("water");
-        water.name = QStringLiteral("Water");
-        water.type = QStringLiteral("item");
-        water.unit = QStringLiteral("water-bottle");
-        water.qty = 100;
+        Item water = catalogItem("water", QStringLiteral("Water"), std::nullopt, "water-bottle", 100);
         water.category = QStringLiteral("drinks");
         water.categoryName = QStringLiteral("Drinks");
         db.insert("items", water.toMap());
@@ -295,13 +304,7 @@ TEST_F(InventoryPageTest, TheReportReadsTheStoreAsItsRecordsDo)
 {
     addShop();
     Database &db = m_service->database();
-    Item juice;
-    juice.id = QStringLiteral("juice");
-    juice.name = QStringLiteral("عصير");
-    juice.nameEn = QStringLiteral("Juice");
-    juice.type = QStringLiteral("item");
-    juice.unit = QStringLiteral("juice-can");
-    juice.qty = 7;
+    Item juice = catalogItem("juice", QStringLiteral("عصير"), QStringLiteral("Juice"), "juice-can", 7);
     juice.price = 3.25;
     db.insert("items", juice.toMap());
     for (const auto &[id, factor, hidden] : {std::tuple{"juice-can", 1.0, false}, std::tuple{"juice-pack", 6.0, false},
@@ -536,11 +539,7 @@ TEST_F(InventoryPageTest, ThePageAndItsPickersSpeakTheInterfacesLanguage)
     drinks.nameEn = QStringLiteral("Drinks");
     drinks.type = QStringLiteral("sellAndPurchase");
     db.insert("categories", drinks.toMap());
-    Item water;
-    water.id = QStringLiteral("water");
-    water.name = QStringLiteral("مياه");
-    water.nameEn = QStringLiteral("Water");
-    water.type = QStringLiteral("item");
+    Item water = catalogItem("water", QStringLiteral("مياه"), QStringLiteral("Water"), "", 0);
     water.category = QStringLiteral("drinks");
     db.insert("items", water.toMap());
 
