@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <future>
 #include <utility>
 
@@ -136,8 +137,11 @@ std::optional<std::vector<Item>> readEveryItem(Database &db)
         out = repeated ? st.repeatedText(col) : st.text(col);
         return true;
     };
+    const qint64 count = db.scalar("SELECT count(*) FROM items").get<qint64>();
     std::vector<Item> items;
+    items.reserve(size_t(std::max<qint64>(0, count)));
     QHash<QString, size_t> indexById;
+    indexById.reserve(qsizetype(items.capacity()));
     double taxPerc = 0;
     // Copied, so that no record asks the clock for its default time.
     const Item blankItem;
