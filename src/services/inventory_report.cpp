@@ -8,6 +8,7 @@
 #include "services/helpers/list_filters.h"
 #include "services/store_rows.h"
 #include "utils/amount_limit.h"
+#include "utils/date_time.h"
 #include "utils/job_token.h"
 #include "utils/json.h"
 
@@ -143,11 +144,10 @@ std::optional<std::vector<Item>> readEveryItem(Database &db)
     QHash<QString, size_t> indexById;
     indexById.reserve(qsizetype(items.capacity()));
     double taxPerc = 0;
-    // Copied, so that no record asks the clock for its default time.
-    const Item blankItem;
-    const ItemUnit blankUnit;
+    // Made with a time of their own, so that no record asks the clock for its default.
+    const QDateTime read = DateTimes::now();
     while (st.step()) {
-        Item item = blankItem;
+        Item item{.lastModified = read};
         double price = 0;
         if (!optionalText(0, item.id, false) || !st.isText(1) || !optionalText(2, item.nameEn, false) || !st.isText(3)
             || !amountAt(st, 4, item.qty) || !amountAt(st, 5, taxPerc) || !(st.isNull(6) || amountAt(st, 6, price))
@@ -164,21 +164,31 @@ std::optional<std::vector<Item>> readEveryItem(Database &db)
     auto units = db.prepare("SELECT item, id, name, nameEn, qty, price, minSellPrice, purchasePrice FROM item_units WHERE "
                             + ItemRows::kOfferedUnit + " ORDER BY rowid");
     double figure = 0;
+    // The units mostly come by item, in the items' order: the item of the unit before, or
+    // the one after it, is tried before the look-up.
+    size_t last = 0;
+    const auto owner = [&](const QString &itemId) {
+        for (size_t candidate : {last, last + 1})
+            if (candidate < items.size() && items[candidate].id == itemId)
+                return candidate;
+        return indexById.value(itemId, items.size());
+    };
     while (units.step()) {
-        ItemUnit unit = blankUnit;
+        ItemUnit unit{.lastModified = read};
         if (!units.isText(0) || !(units.isNull(1) || units.isText(1)) || !units.isText(2)
             || !(units.isNull(3) || units.isText(3)) || !amountAt(units, 4, unit.qty) || !amountAt(units, 5, figure)
             || !amountAt(units, 6, figure) || !amountAt(units, 7, figure))
             return std::nullopt;
-        const auto owner = indexById.constFind(units.repeatedText(0));
-        if (owner == indexById.cend())
+        const size_t at = owner(units.repeatedText(0));
+        if (at == items.size())
             continue;
         if (!units.isNull(1))
             unit.id = units.text(1);
         unit.name = units.repeatedText(2);
         if (!units.isNull(3))
             unit.nameEn = units.repeatedText(3);
-        items[*owner].units.push_back(std::move(unit));
+        items[at].units.push_back(std::move(unit));
+        last = at;
     }
     return items;
 }
