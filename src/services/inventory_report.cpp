@@ -238,15 +238,18 @@ InventoryReportData analyse(const StoreRows &rows, const Request &request, JobTo
         Job::check(job);
         return std::move(*documents);
     };
-    const EnhancedInventoryUtils::Documents purchases = read(false);
-    const EnhancedInventoryUtils::Documents sales = read(true);
     // The analysis keeps its own bounds: the first day's start to the last day's 23:59:59.
     const QDateTime start = DocumentReports::dayStart(request.first);
     const QDateTime end = DocumentReports::dayStart(request.last).addSecs(86399);
-    // The documents' lines are indexed, and their units listed, while the items are read.
-    auto indexing = std::async(std::launch::async, [&purchases, &sales, &start, &end] {
-        return std::pair(EnhancedInventoryUtils::periodLines(purchases, sales, start, end),
-                         lineUnits(sales, purchases));
+    // Each kind's lines are indexed as soon as they are read, and the units the lines name
+    // listed, while the rest is read.
+    const EnhancedInventoryUtils::Documents purchases = read(false);
+    auto bought = std::async(std::launch::async, [&purchases, &start, &end] {
+        return EnhancedInventoryUtils::kindLines(purchases, true, start, end);
+    });
+    const EnhancedInventoryUtils::Documents sales = read(true);
+    auto sold = std::async(std::launch::async, [&purchases, &sales, &start, &end] {
+        return std::pair(EnhancedInventoryUtils::kindLines(sales, false, start, end), lineUnits(sales, purchases));
     });
     const ItemRows itemRows = rows.items();
     Filter itemFilter;
@@ -258,7 +261,8 @@ InventoryReportData analyse(const StoreRows &rows, const Request &request, JobTo
     if (itemFilter.empty())
         lean = readEveryItem(rows.database());
     const std::vector<Item> items = lean ? std::move(*lean) : itemRows.find(itemFilter);
-    const auto [lines, named] = indexing.get();
+    const auto [soldLines, named] = sold.get();
+    const auto lines = EnhancedInventoryUtils::periodLines(bought.get(), soldLines);
     const auto units = otherUnits(itemRows, items, named);
     Job::begin(job, JobToken::Stage::Analysing);
     return EnhancedInventoryUtils().generateEnhancedReportData(end, items, *lines, request.category,

@@ -659,22 +659,44 @@ EnhancedInventoryUtils::Documents EnhancedInventoryUtils::documentsOf(const std:
     return inventoryDocuments(purchases);
 }
 
+struct EnhancedInventoryUtils::KindLines
+{
+    InventoryLineIndex index;
+};
+
+std::shared_ptr<EnhancedInventoryUtils::KindLines>
+EnhancedInventoryUtils::kindLines(const Documents &documents, bool purchases, const QDateTime &startDate,
+                                  const QDateTime &endDate)
+{
+    // Both bounds are taken to the second.
+    auto lines = std::make_shared<KindLines>();
+    lines->index.build(documents, inventoryInPeriod(documents, startDate.addSecs(-1), endDate.addSecs(1)), purchases);
+    return lines;
+}
+
+std::shared_ptr<const EnhancedInventoryUtils::PeriodLines>
+EnhancedInventoryUtils::periodLines(const std::shared_ptr<KindLines> &purchases, const std::shared_ptr<KindLines> &sales)
+{
+    auto lines = std::make_shared<PeriodLines>();
+    lines->sold = std::move(sales->index);
+    lines->bought = std::move(purchases->index);
+    return lines;
+}
+
 std::shared_ptr<const EnhancedInventoryUtils::PeriodLines>
 EnhancedInventoryUtils::periodLines(const Documents &purchases, const Documents &sales, const QDateTime &startDate,
                                     const QDateTime &endDate)
 {
-    // Both bounds are taken to the second.
-    const QDateTime after = startDate.addSecs(-1);
-    const QDateTime before = endDate.addSecs(1);
     // The sold and the bought lines indexed side by side.
-    auto lines = std::make_shared<PeriodLines>();
+    std::shared_ptr<KindLines> sold;
+    std::shared_ptr<KindLines> bought;
     Parallel::each(2, [&](int t, const std::atomic_bool &) {
         if (t == 0)
-            lines->sold.build(sales, inventoryInPeriod(sales, after, before), false);
+            sold = kindLines(sales, false, startDate, endDate);
         else
-            lines->bought.build(purchases, inventoryInPeriod(purchases, after, before), true);
+            bought = kindLines(purchases, true, startDate, endDate);
     });
-    return lines;
+    return periodLines(bought, sold);
 }
 
 InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(

@@ -79,9 +79,17 @@ public:
     static Documents documentsOf(const std::vector<Sell> &sales);
     static Documents documentsOf(const std::vector<Buy> &purchases);
 
+    // One kind's lines of the period indexed (the sales', or the purchases' with their
+    // returns negated): made as soon as that kind is read, beside the reading of the rest.
+    struct KindLines;
+    static std::shared_ptr<KindLines> kindLines(const Documents &documents, bool purchases, const QDateTime &startDate,
+                                                const QDateTime &endDate);
     // The period's sale and purchase lines, indexed for the items to find theirs: made
-    // apart from the items (while they are read), taken as the whole report takes them.
+    // apart from the items (while they are read), taken as the whole report takes them;
+    // of the two kinds indexed (which it takes over), or of their documents.
     struct PeriodLines;
+    static std::shared_ptr<const PeriodLines> periodLines(const std::shared_ptr<KindLines> &purchases,
+                                                          const std::shared_ptr<KindLines> &sales);
     static std::shared_ptr<const PeriodLines> periodLines(const Documents &purchases, const Documents &sales,
                                                           const QDateTime &startDate, const QDateTime &endDate);
     // The whole report from the period's lines indexed already (of the same dates).
