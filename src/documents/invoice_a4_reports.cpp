@@ -34,6 +34,8 @@ struct ReportLine
     double tax = 0;
     double discount = 0;
     double total = 0;
+
+    bool operator==(const ReportLine &other) const = default;
 };
 
 template <typename Document>
@@ -106,9 +108,10 @@ DocNodePtr reportPage(const Device &device, const ReportHead &head, const QList<
 
 // The report of `count` documents. Published to `parts`, its first page is written from
 // `firstLines` (the first documents, as many as a page holds) before `allLines` reads
-// them all; otherwise every page is written from `allLines`. When the documents read
-// whole are not those counted (a row the reader leaves out), or do not begin with the
-// first page's, the whole is written again from them, its first page published anew.
+// them all; otherwise every page is written from `allLines`. The first page is painted
+// once: only when the documents read whole would not give it as written (a row the reader
+// leaves out changes its documents or the count of pages it names) is the whole written
+// again from them, its first page published anew.
 QString writeReport(const Device &device, const ReportHead &head, int count, const QList<ReportLine> &firstLines,
                     const std::function<QList<ReportLine>()> &allLines, const QString &outputPath, JobToken *job,
                     PdfParts *parts)
@@ -118,25 +121,29 @@ QString writeReport(const Device &device, const ReportHead &head, int count, con
     const DocPageFormat format = DocPageFormat::a4(all(margin));
     std::optional<PdfDocument> document;
     document.emplace(name, job);
+    // What the first page published shows: its documents (a row the reader left out may
+    // leave it short of its count) and the count of pages it names.
+    int firstShown = 0;
+    int firstPageCount = 0;
     if (parts) {
         const auto pages = groups(count, kDocumentsPerPage);
+        firstShown = std::min(pages.front().second, int(firstLines.size()));
+        firstPageCount = int(pages.size());
         document->publishTo(parts);
-        document->expectPages(int(pages.size()));
+        document->expectPages(firstPageCount);
         document->addPages(format, 1, [&](int) {
-            // A row the reader left out may leave the first page short of its count.
-            return reportPage(device, head, firstLines, 0, std::min(pages.front().second, int(firstLines.size())), 0,
-                              int(pages.size()));
+            return reportPage(device, head, firstLines, 0, firstShown, 0, firstPageCount);
         });
     }
     const QList<ReportLine> lines = allLines();
-    bool same = lines.size() == count;
-    for (qsizetype i = 0; same && i < firstLines.size(); ++i)
-        same = i < lines.size() && lines.at(i).invoiceNo == firstLines.at(i).invoiceNo;
-    if (!same) {
+    const auto pages = groups(int(lines.size()), kDocumentsPerPage);
+    bool same = int(pages.size()) == firstPageCount && pages.front().second == firstShown;
+    for (int i = 0; same && i < firstShown; ++i)
+        same = lines.at(i) == firstLines.at(i);
+    if (parts && !same) {
         document.emplace(name, job);
         document->publishTo(parts);
     }
-    const auto pages = groups(int(lines.size()), kDocumentsPerPage);
     const int from = document->pageCount();
     document->expectPages(int(pages.size()));
     // Each page is made of its own nodes, from values that stay as they are meanwhile.

@@ -62,14 +62,18 @@ QString writeReport(const DocumentRows<Document, Line> &rows, const Filter &filt
         summary.data.lineCounts = rows.lineCounts(documentIds(documents));
         return summary;
     };
+    // The documents in the order they were made, the first page's as the whole's first: a
+    // first page published is not painted again for documents read in another order.
+    ListOptions inOrder;
+    inOrder.orderBy = "createdAt, rowid";
     const auto all = [&] {
-        const std::vector<Document> documents = rows.documents(filter);
+        const std::vector<Document> documents = rows.documents(filter, inOrder);
         Job::check(job);
         return summaryOf(documents);
     };
     if (!parts)
         return create(all());
-    ListOptions firstPage;
+    ListOptions firstPage = inOrder;
     firstPage.limit = InvoiceA4::kReportDocumentsPerPage;
     const int count = rows.count(filter);
     return createPublished(count, summaryOf(rows.documents(filter, firstPage)), std::function<Utils()>(all));

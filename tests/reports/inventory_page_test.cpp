@@ -15,7 +15,13 @@
 #include "screens/router.h"
 #include "services/database.h"
 #include "services/database_service.h"
+#include "services/document_reports.h"
+#include "services/inventory_report.h"
 #include "services/store_reader.h"
+#include "services/store_rows.h"
+#include "models/price_note.h"
+#include "models/rounding_line.h"
+#include "utils/date_time.h"
 #include "documents/pdf_parts.h"
 #include "widgets/document_viewer_dialog.h"
 #include "widgets/job_progress.h"
@@ -100,6 +106,20 @@ protected:
                                {QStringLiteral("reports")}));
     }
 
+    // An item of the catalog: its id, names, primary unit and stock.
+    static Item catalogItem(const char *id, const QString &name, const std::optional<QString> &nameEn, const char *unit,
+                            double qty)
+    {
+        Item item;
+        item.id = QString::fromLatin1(id);
+        item.name = name;
+        item.nameEn = nameEn;
+        item.type = QStringLiteral("item");
+        item.unit = QString::fromLatin1(unit);
+        item.qty = qty;
+        return item;
+    }
+
     // Today's shop: water sold by the bottle and by the 12-bottle box, a box returned, a
     // credit note, 10 boxes bought and 2 returned; yesterday's sale stays out.
     void addShop()
@@ -110,12 +130,7 @@ protected:
         drinks.name = QStringLiteral("Drinks");
         drinks.type = QStringLiteral("sellAndPurchase");
         db.insert("categories", drinks.toMap());
-        Item water;
-        water.id = QStringLiteral("water");
-        water.name = QStringLiteral("Water");
-        water.type = QStringLiteral("item");
-        water.unit = QStringLiteral("water-bottle");
-        water.qty = 100;
+        Item water = catalogItem("water", QStringLiteral("Water"), std::nullopt, "water-bottle", 100);
         water.category = QStringLiteral("drinks");
         water.categoryName = QStringLiteral("Drinks");
         db.insert("items", water.toMap());
@@ -278,6 +293,78 @@ TEST_F(InventoryPageTest, ReportsTheShopsFiguresInBothFormats)
     screen->setCurrentIndex(ReportsScreen::SalesTab);
     flushDeletes();
     EXPECT_EQ(supportPdfs(), before);
+}
+
+// The report reads the store as its records do: every item with its offered units, the
+// period's documents with their item lines (a note's price move, a rounding line, a line
+// without an English name, a unit no listed item offers), and, once a line's quantity
+// and then an item's price are stored as words, the rows the record readers refuse left
+// out as they leave them. Each time its figures are those of the records' analysis.
+TEST_F(InventoryPageTest, TheReportReadsTheStoreAsItsRecordsDo)
+{
+    addShop();
+    Database &db = m_service->database();
+    Item juice = catalogItem("juice", QStringLiteral("عصير"), QStringLiteral("Juice"), "juice-can", 7);
+    juice.price = 3.25;
+    db.insert("items", juice.toMap());
+    for (const auto &[id, factor, hidden] : {std::tuple{"juice-can", 1.0, false}, std::tuple{"juice-pack", 6.0, false},
+                                             std::tuple{"water-crate", 24.0, true}}) {
+        ItemUnit u;
+        u.id = QString::fromLatin1(id);
+        u.item = QString::fromLatin1(id).startsWith(QLatin1String("water")) ? QStringLiteral("water") : QStringLiteral("juice");
+        u.name = *u.id;
+        u.qty = factor;
+        u.syncStatus = hidden ? ItemUnit::kHiddenStatus : 0;
+        db.insert("item_units", u.toMap());
+    }
+    const QDateTime noon(QDate::currentDate(), QTime(12, 30));
+    Sell sale;
+    sale.id = QStringLiteral("s3");
+    sale.invoiceNo = *sale.id;
+    sale.type = QStringLiteral("Cash");
+    sale.createdAt = noon;
+    db.insert("sales", sale.toMap());
+    const auto line = [&](const char *id, const char *item, const char *name, const char *unit, double qty, double price) {
+        SellItem l;
+        l.id = QString::fromLatin1(id);
+        l.item = QString::fromLatin1(item);
+        l.name = QString::fromUtf8(name);
+        l.unit = QString::fromLatin1(unit);
+        l.qty = qty;
+        l.price = price;
+        return l;
+    };
+    SellItem pack = line("s3a", "juice", "عصير", "juice-pack", 2, 18);
+    pack.nameEn = QStringLiteral("Juice");
+    db.insert("sales_items", pack.toMap(*sale.id));
+    db.insert("sales_items", line("s3b", "juice", "Juice", "juice-can", 1, 3.5).toMap(*sale.id));
+    db.insert("sales_items", line("s3c", "water", "Water", "water-crate", 1, 100).toMap(*sale.id));
+    SellItem move = line("s3d", "water", "Water", "water-bottle", 4, -0.5);
+    move.extras = {PriceNote::kMoveMark};
+    db.insert("sales_items", move.toMap(*sale.id));
+    db.insert("sales_items", RoundingLine::saleLine({.value = 1, .tax = 0, .discount = 0}).toMap(*sale.id));
+
+    DateTimes::setFixedNow(QDateTime(QDate::currentDate(), QTime(23, 0)));
+    const StoreRows rows = m_service->rows();
+    InventoryReport::Request request;
+    request.first = request.last = QDate::currentDate();
+    const auto expectAsRecords = [&](const char *when, int itemCount) {
+        const Filter span = DocumentReports::spanFilter(request.first, request.last);
+        const QDateTime start = DocumentReports::dayStart(request.first);
+        const std::vector<Item> items = rows.items().find();
+        const InventoryReportData records = EnhancedInventoryUtils().generateEnhancedReportData(
+            start.addSecs(86399), items, rows.purchases().find(span), rows.sales().find(span), std::nullopt, std::nullopt,
+            start, {{QStringLiteral("water-crate"), 24.0}});
+        const InventoryReportData read = InventoryReport::analyse(rows, request);
+        EXPECT_EQ(int(read.itemReports.size()), itemCount) << when;
+        EXPECT_EQ(read.toJson().dump(1), records.toJson().dump(1)) << when;
+    };
+    expectAsRecords("as stored", 2);
+    db.execute("UPDATE sales_items SET qty = 'many' WHERE id = 's3b'");
+    expectAsRecords("a line's quantity in words", 2);
+    db.execute("UPDATE items SET price = 'cheap' WHERE id = 'juice'");
+    expectAsRecords("an item's price in words", 1);
+    DateTimes::setFixedNow(std::nullopt);
 }
 
 TEST_F(InventoryPageTest, RefusesMissingDaysAndAStartAfterTheEnd)
@@ -452,11 +539,7 @@ TEST_F(InventoryPageTest, ThePageAndItsPickersSpeakTheInterfacesLanguage)
     drinks.nameEn = QStringLiteral("Drinks");
     drinks.type = QStringLiteral("sellAndPurchase");
     db.insert("categories", drinks.toMap());
-    Item water;
-    water.id = QStringLiteral("water");
-    water.name = QStringLiteral("مياه");
-    water.nameEn = QStringLiteral("Water");
-    water.type = QStringLiteral("item");
+    Item water = catalogItem("water", QStringLiteral("مياه"), QStringLiteral("Water"), "", 0);
     water.category = QStringLiteral("drinks");
     db.insert("items", water.toMap());
 

@@ -43,28 +43,35 @@ struct InventoryLine
 class InventoryLineIndex
 {
 public:
-    template <typename Document> void build(const std::vector<const Document *> &documents, bool negateReturns)
+    // The lines of the documents listed (their places in `all`, in order).
+    void build(const EnhancedInventoryUtils::Documents &all, const std::vector<int> &documents, bool negateReturns)
     {
+        // Where each document's lines begin (the lines stand by document, in order).
+        std::vector<int> begins(all.documents.size() + 1, 0);
+        for (const auto &line : all.lines)
+            ++begins[size_t(line.document) + 1];
+        for (size_t d = 1; d < begins.size(); ++d)
+            begins[d] += begins[d - 1];
         size_t lines = 0;
-        for (const Document *d : documents)
-            lines += size_t(d->items.size());
+        for (int d : documents)
+            lines += size_t(begins[size_t(d) + 1] - begins[size_t(d)]);
         m_lines.reserve(lines);
         m_counts.reserve(documents.size());
         for (Key &k : m_keys) {
             k.head.reserve(qsizetype(lines));
             k.next.reserve(lines);
         }
-        for (const Document *d : documents) {
+        for (int d : documents) {
             const int document = int(m_counts.size());
-            const bool isReturn = d->type == QLatin1String("Return");
+            const bool isReturn = all.documents[size_t(d)].type == QLatin1String("Return");
             m_counts.push_back(!isReturn);
             const double sign = isReturn && negateReturns ? -1.0 : 1.0;
             // The document's items (its rounding line is none); a returned line of notes'
             // moves brings no unit back (its sold line does).
-            for (const auto &line : d->items) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(line)>, SellItem>)
-                    if (PriceNote::isMoveLine(line))
-                        continue;
+            for (int l = begins[size_t(d)]; l < begins[size_t(d) + 1]; ++l) {
+                const auto &line = all.lines[size_t(l)];
+                if (line.priceMove)
+                    continue;
                 const int index = int(m_lines.size());
                 const double qty = sign * line.qty;
                 auto unit = m_unitOf.constFind(line.unit);
@@ -268,27 +275,48 @@ qint64 inventoryStamp(const QDateTime &t)
     return t.date().toJulianDay() * 86400000LL + t.time().msecsSinceStartOfDay();
 }
 
-template <typename Document>
-std::vector<const Document *> inventoryInPeriod(const std::vector<Document> &documents, const QDateTime &after,
-                                                const QDateTime &before)
+// The places of the documents created strictly between the two moments (either may be
+// invalid: no bound), notes left out.
+std::vector<int> inventoryInPeriod(const EnhancedInventoryUtils::Documents &documents, const QDateTime &after,
+                                   const QDateTime &before)
 {
     const qint64 from = after.isValid() ? inventoryStamp(after) : std::numeric_limits<qint64>::min();
     const qint64 to = before.isValid() ? inventoryStamp(before) : std::numeric_limits<qint64>::max();
-    std::vector<const Document *> out;
-    out.reserve(documents.size());
-    for (const Document &d : documents) {
+    std::vector<int> out;
+    out.reserve(documents.documents.size());
+    for (size_t i = 0; i < documents.documents.size(); ++i) {
+        const auto &d = documents.documents[i];
         if (d.type == QLatin1String("CreditNote") || d.type == QLatin1String("DebitNote"))
             continue;
         const qint64 at = inventoryStamp(d.createdAt);
         if (at > from && at < to)
-            out.push_back(&d);
+            out.push_back(int(i));
     }
     return out;
 }
 
-template <typename Document> std::vector<const Document *> inventoryAll(const std::vector<Document> &documents)
+std::vector<int> inventoryAll(const EnhancedInventoryUtils::Documents &documents)
 {
     return inventoryInPeriod(documents, QDateTime(), QDateTime());
+}
+
+// The records' documents as the analysis reads them.
+template <typename Document>
+EnhancedInventoryUtils::Documents inventoryDocuments(const std::vector<Document> &records)
+{
+    EnhancedInventoryUtils::Documents out;
+    out.documents.reserve(records.size());
+    for (const Document &d : records) {
+        const int document = int(out.documents.size());
+        out.documents.push_back({d.type, d.createdAt});
+        for (const auto &l : d.items) {
+            bool priceMove = false;
+            if constexpr (std::is_same_v<Document, Sell>)
+                priceMove = PriceNote::isMoveLine(l);
+            out.lines.push_back({document, l.item, l.name, l.nameEn, l.unit, l.qty, l.price, priceMove});
+        }
+    }
+    return out;
 }
 
 EnhancedInventoryUtils::UnitFactors inventoryFactors(const std::vector<Item> &items,
@@ -471,10 +499,12 @@ InventoryItemReport EnhancedInventoryUtils::generateEnhancedItemReport(const QDa
                                                                        const UnitFactors &otherUnits) const
 {
     const UnitFactors factors = inventoryFactors({item}, otherUnits);
+    const Documents soldDocuments = documentsOf(sales);
+    const Documents boughtDocuments = documentsOf(purchases);
     InventoryLineIndex sold;
-    sold.build(inventoryAll(sales), false);
+    sold.build(soldDocuments, inventoryAll(soldDocuments), false);
     InventoryLineIndex bought;
-    bought.build(inventoryAll(purchases), true);
+    bought.build(boughtDocuments, inventoryAll(boughtDocuments), true);
     InventoryLineIndex::Scratch soldScratch, boughtScratch;
     return inventoryItemReport(item, inventorySideOf(sold, sold.linesOf(item, 0, soldScratch), sold.unitFactors(factors)),
                                inventorySideOf(bought, bought.linesOf(item, 0, boughtScratch), bought.unitFactors(factors)),
@@ -619,22 +649,54 @@ struct EnhancedInventoryUtils::PeriodLines
     InventoryLineIndex bought;
 };
 
-std::shared_ptr<const EnhancedInventoryUtils::PeriodLines>
-EnhancedInventoryUtils::periodLines(const std::vector<Buy> &purchases, const std::vector<Sell> &sales,
-                                    const QDateTime &startDate, const QDateTime &endDate)
+EnhancedInventoryUtils::Documents EnhancedInventoryUtils::documentsOf(const std::vector<Sell> &sales)
+{
+    return inventoryDocuments(sales);
+}
+
+EnhancedInventoryUtils::Documents EnhancedInventoryUtils::documentsOf(const std::vector<Buy> &purchases)
+{
+    return inventoryDocuments(purchases);
+}
+
+struct EnhancedInventoryUtils::KindLines
+{
+    InventoryLineIndex index;
+};
+
+std::shared_ptr<EnhancedInventoryUtils::KindLines>
+EnhancedInventoryUtils::kindLines(const Documents &documents, bool purchases, const QDateTime &startDate,
+                                  const QDateTime &endDate)
 {
     // Both bounds are taken to the second.
-    const QDateTime after = startDate.addSecs(-1);
-    const QDateTime before = endDate.addSecs(1);
-    // The sold and the bought lines indexed side by side.
+    auto lines = std::make_shared<KindLines>();
+    lines->index.build(documents, inventoryInPeriod(documents, startDate.addSecs(-1), endDate.addSecs(1)), purchases);
+    return lines;
+}
+
+std::shared_ptr<const EnhancedInventoryUtils::PeriodLines>
+EnhancedInventoryUtils::periodLines(const std::shared_ptr<KindLines> &purchases, const std::shared_ptr<KindLines> &sales)
+{
     auto lines = std::make_shared<PeriodLines>();
+    lines->sold = std::move(sales->index);
+    lines->bought = std::move(purchases->index);
+    return lines;
+}
+
+std::shared_ptr<const EnhancedInventoryUtils::PeriodLines>
+EnhancedInventoryUtils::periodLines(const Documents &purchases, const Documents &sales, const QDateTime &startDate,
+                                    const QDateTime &endDate)
+{
+    // The sold and the bought lines indexed side by side.
+    std::shared_ptr<KindLines> sold;
+    std::shared_ptr<KindLines> bought;
     Parallel::each(2, [&](int t, const std::atomic_bool &) {
         if (t == 0)
-            lines->sold.build(inventoryInPeriod(sales, after, before), false);
+            sold = kindLines(sales, false, startDate, endDate);
         else
-            lines->bought.build(inventoryInPeriod(purchases, after, before), true);
+            bought = kindLines(purchases, true, startDate, endDate);
     });
-    return lines;
+    return periodLines(bought, sold);
 }
 
 InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
@@ -643,7 +705,7 @@ InventoryReportData EnhancedInventoryUtils::generateEnhancedReportData(
     const std::optional<Item> &selectedItem, const QDateTime &startDate, const UnitFactors &otherUnits,
     JobToken *job) const
 {
-    const auto lines = periodLines(purchases, sales, startDate, endDate);
+    const auto lines = periodLines(documentsOf(purchases), documentsOf(sales), startDate, endDate);
     return generateEnhancedReportData(endDate, items, *lines, selectedCategory, selectedItem, startDate, otherUnits,
                                       job);
 }

@@ -51,12 +51,47 @@ public:
                                                    const QDateTime &startDate,
                                                    const UnitFactors &otherUnits = {}, JobToken *job = nullptr) const;
 
+    // The documents of one kind (sales or purchases) as the analysis reads them: each
+    // document's type and time, and its item lines (never its rounding line) by document,
+    // each document's in its order. A reader of the store may give them without reading
+    // the documents whole; documentsOf() takes them from the records.
+    struct Documents
+    {
+        struct Document
+        {
+            QString type;
+            QDateTime createdAt;
+        };
+        struct Line
+        {
+            int document = 0; // of `documents`
+            QString item;
+            QString name;
+            std::optional<QString> nameEn;
+            QString unit;
+            double qty = 0;
+            double price = 0;
+            bool priceMove = false; // a line of a note's price moves (PriceNote::isMoveLine)
+        };
+        std::vector<Document> documents;
+        std::vector<Line> lines;
+    };
+    static Documents documentsOf(const std::vector<Sell> &sales);
+    static Documents documentsOf(const std::vector<Buy> &purchases);
+
+    // One kind's lines of the period indexed (the sales', or the purchases' with their
+    // returns negated): made as soon as that kind is read, beside the reading of the rest.
+    struct KindLines;
+    static std::shared_ptr<KindLines> kindLines(const Documents &documents, bool purchases, const QDateTime &startDate,
+                                                const QDateTime &endDate);
     // The period's sale and purchase lines, indexed for the items to find theirs: made
-    // apart from the items (while they are read), taken as the whole report takes them.
+    // apart from the items (while they are read), taken as the whole report takes them;
+    // of the two kinds indexed (which it takes over), or of their documents.
     struct PeriodLines;
-    static std::shared_ptr<const PeriodLines> periodLines(const std::vector<Buy> &purchases,
-                                                          const std::vector<Sell> &sales, const QDateTime &startDate,
-                                                          const QDateTime &endDate);
+    static std::shared_ptr<const PeriodLines> periodLines(const std::shared_ptr<KindLines> &purchases,
+                                                          const std::shared_ptr<KindLines> &sales);
+    static std::shared_ptr<const PeriodLines> periodLines(const Documents &purchases, const Documents &sales,
+                                                          const QDateTime &startDate, const QDateTime &endDate);
     // The whole report from the period's lines indexed already (of the same dates).
     InventoryReportData generateEnhancedReportData(const QDateTime &endDate, const std::vector<Item> &items,
                                                    const PeriodLines &lines,

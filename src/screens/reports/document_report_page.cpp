@@ -41,6 +41,7 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     , m_accountPicker(nullptr)
     , m_generate(new QPushButton)
     , m_progress(new JobProgress(m_kind.colour))
+    , m_report(this)
 {
     setObjectName(QStringLiteral("documentReportPage"));
     connect(m_period, &ReportPeriodCard::changed, this, [this] { refresh(); });
@@ -121,14 +122,9 @@ DocumentReportPage::DocumentReportPage(AppProvider &app, DocumentReportKind kind
     retranslate();
 }
 
-DocumentReportPage::~DocumentReportPage()
-{
-    // The open preview goes with the page, and its file with it; a report still being
-    // written stops.
-    if (m_preview)
-        m_preview->disconnect(this);
-    delete m_preview.data();
-}
+// The open preview goes with the page, and its file with it; a report still being
+// written stops.
+DocumentReportPage::~DocumentReportPage() = default;
 
 std::optional<QDate> DocumentReportPage::start() const
 {
@@ -188,10 +184,10 @@ void DocumentReportPage::retranslate()
 void DocumentReportPage::refresh()
 {
     const bool ready = m_period->isComplete();
-    const bool generating = m_job.running();
+    const bool generating = m_report.running();
     // While a report is written its progress stands in the button's place.
     m_generate->setVisible(!generating);
-    m_progress->follow(m_job.token());
+    m_progress->follow(m_report.job().token());
     m_generate->setEnabled(ready && !generating);
     m_generate->setText(generating ? S::t("Generating ...", "جارٍ الإنشاء...")
                         : ready    ? S::t(QStringLiteral("Generate ") + QString::fromUtf8(m_kind.name.english) + QStringLiteral(" Report"),
@@ -206,15 +202,12 @@ void DocumentReportPage::refresh()
 
 bool DocumentReportPage::create()
 {
-    if (!m_period->check() || m_job.running())
+    if (!m_period->check() || m_report.running())
         return false;
     if (!m_app.device() || !m_app.user()) {
         InvoicePreview::failed(this, QStringLiteral("No device record or signed-in user"));
         return false;
     }
-
-    // The report before goes now, and its file with it.
-    delete m_preview.data();
 
     const Device device = *m_app.device();
     const auto write = m_kind.write;
@@ -224,23 +217,21 @@ bool DocumentReportPage::create()
     const std::optional<Account> account = m_accountPicker->selected();
     const Filter filter = DocumentReports::spanFilter(first, last, user ? user->id.value_or(QString()) : QString(),
                                      account ? account->id.value_or(QString()) : QString(), m_kind.accountColumn);
-    m_job.startPreviewed(
-        m_app, this,
+    // The report before goes now, and its file with it.
+    m_report.start(
+        m_app,
         [write, device, filter, first, last, user, account](const StoreRows &rows, const QString &path, JobToken &job,
                                                             PdfParts &parts) {
             return write(rows, device, filter, first, last, user, account, path, &job, &parts);
         },
-        m_preview, [this] { refresh(); });
+        [this] { refresh(); });
     refresh();
     return true;
 }
 
 void DocumentReportPage::cancel()
 {
-    m_job.cancel();
-    // The first pages shown go too.
-    if (m_preview && m_preview->isWriting())
-        delete m_preview.data();
+    m_report.cancel();
     refresh();
 }
 

@@ -71,8 +71,8 @@ public:
     QString startError() const;
     QString endError() const;
     QString spanError() const;
-    ViewInvoice *preview() const { return m_preview; }
-    bool isGenerating() const { return m_job.running(); }
+    ViewInvoice *preview() const { return m_report.preview(); }
+    bool isGenerating() const { return m_report.running(); }
     JobProgress *progress() const { return m_progress; }
     SearchablePicker<User> *userPicker() const { return m_userPicker; }
     SearchablePicker<Account> *accountPicker() const { return m_accountPicker; }
@@ -97,8 +97,7 @@ private:
     SearchablePicker<Account> *m_accountPicker;
     QPushButton *m_generate;
     JobProgress *m_progress;
-    QPointer<ViewInvoice> m_preview;
-    ReportJob m_job;
+    PreviewedReport m_report;
 };
 
 // The reports workspace's "Sales" page.

@@ -82,6 +82,7 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     , m_format80(new QPushButton)
     , m_generate(new QPushButton)
     , m_progress(new JobProgress(kInventoryPurple))
+    , m_report(this)
 {
     setObjectName(QStringLiteral("inventoryReportScreen"));
     connect(m_period, &ReportPeriodCard::changed, this, [this] { refresh(); });
@@ -193,14 +194,9 @@ InventoryReportScreen::InventoryReportScreen(AppProvider &app, QWidget *parent)
     QTimer::singleShot(0, this, [this] { loadCategories(); });
 }
 
-InventoryReportScreen::~InventoryReportScreen()
-{
-    // The open preview goes with the page, and its file with it; a report still being
-    // written is removed once written (the job's own doing).
-    if (m_preview)
-        m_preview->disconnect(this);
-    delete m_preview.data();
-}
+// The open preview goes with the page, and its file with it; a report still being
+// written stops.
+InventoryReportScreen::~InventoryReportScreen() = default;
 
 void InventoryReportScreen::loadCategories()
 {
@@ -273,10 +269,7 @@ void InventoryReportScreen::changeEvent(QEvent *event)
 
 void InventoryReportScreen::cancel()
 {
-    m_job.cancel();
-    // The first pages shown go too.
-    if (m_preview && m_preview->isWriting())
-        delete m_preview.data();
+    m_report.cancel();
     refresh();
 }
 
@@ -331,7 +324,7 @@ void InventoryReportScreen::retranslate()
 void InventoryReportScreen::refresh()
 {
     const bool ready = m_period->isComplete();
-    const bool generating = m_job.running();
+    const bool generating = m_report.running();
 
     const QString purple = Theme::cssColor(kInventoryPurple);
     const QString blue = Theme::cssColor(Theme::shade(Swatch::Blue, 700));
@@ -354,7 +347,7 @@ void InventoryReportScreen::refresh()
 
     // While a report is written its progress stands in the button's place.
     m_generate->setVisible(!generating);
-    m_progress->follow(m_job.token());
+    m_progress->follow(m_report.job().token());
     m_generate->setEnabled(ready && !generating);
     if (generating)
         m_generate->setText(S::t("Generating ...", "جارٍ الإنشاء..."));
@@ -374,15 +367,12 @@ void InventoryReportScreen::refresh()
 
 bool InventoryReportScreen::create()
 {
-    if (!m_period->check() || m_job.running())
+    if (!m_period->check() || m_report.running())
         return false;
     if (!m_app.device() || !m_app.user()) {
         InvoicePreview::failed(this, QStringLiteral("No device record or signed-in user"));
         return false;
     }
-
-    // The report before goes now, and its file with it.
-    delete m_preview.data();
 
     InventoryReport::Request request;
     request.first = *m_period->start();
@@ -396,12 +386,13 @@ bool InventoryReportScreen::create()
     request.format = m_format;
     const Device device = *m_app.device();
     const QString userName = m_app.user()->name;
-    m_job.startPreviewed(
-        m_app, this,
+    // The report before goes now, and its file with it.
+    m_report.start(
+        m_app,
         [request, device, userName](const StoreRows &rows, const QString &path, JobToken &job, PdfParts &parts) {
             return InventoryReport::write(rows, device, request, userName, path, &job, &parts);
         },
-        m_preview, [this] { refresh(); });
+        [this] { refresh(); });
     refresh();
     return true;
 }

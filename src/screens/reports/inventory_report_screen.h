@@ -41,9 +41,9 @@ public:
     QString format() const { return m_format; }
     void setFormat(const QString &format);
     bool isLoadingItems() const { return m_loadingItems; }
-    bool isGenerating() const { return m_job.running(); }
-    const ReportJob &job() const { return m_job; }
-    ViewInvoice *preview() const { return m_preview; }
+    bool isGenerating() const { return m_report.running(); }
+    const ReportJob &job() const { return m_report.job(); }
+    ViewInvoice *preview() const { return m_report.preview(); }
     JobProgress *progress() const { return m_progress; }
 
 public Q_SLOTS:
@@ -65,7 +65,6 @@ private:
     void refresh();
 
     AppProvider &m_app;
-    ReportJob m_job;
     QObject *m_itemsContext; // the item loads, apart from the report's run
     std::vector<Category> m_categories;
     std::vector<Item> m_categoryItems;
@@ -81,5 +80,5 @@ private:
     std::vector<QLabel *> m_previewCards;
     QPushButton *m_generate;
     JobProgress *m_progress;
-    QPointer<ViewInvoice> m_preview;
+    PreviewedReport m_report;
 };

@@ -69,38 +69,6 @@ void ReportJob::start(AppProvider &app, QObject *context, Writer writer, std::fu
     app.storeReader().run<QString>(context, job, delivered, refused, state->token);
 }
 
-void ReportJob::startPreviewed(AppProvider &app, QWidget *page, Writer writer, QPointer<ViewInvoice> &preview,
-                               std::function<void()> changed)
-{
-    QPointer<ViewInvoice> *shown = &preview;
-    AppProvider *provider = &app;
-    start(
-        app, page, std::move(writer),
-        [provider, page, shown, changed](const QString &file) {
-            if (*shown && (*shown)->isWriting())
-                InvoicePreview::written(*shown, file);
-            else
-                *shown = InvoicePreview::present(*provider, page, file);
-            changed();
-        },
-        [page, shown, changed](const QString &reason) {
-            if (*shown && (*shown)->isWriting())
-                delete shown->data();
-            InvoicePreview::failed(page, reason);
-            changed();
-        },
-        [this, provider, page, shown, changed](std::shared_ptr<PdfParts> parts) {
-            *shown = InvoicePreview::presentWriting(*provider, page, std::move(parts));
-            QObject::connect(*shown, &QObject::destroyed, page, [this, changed] {
-                if (!running())
-                    return;
-                cancel();
-                changed();
-            });
-            changed();
-        });
-}
-
 void ReportJob::firstPages(const std::shared_ptr<State> &state)
 {
     if (state != m_state || state->token->isCancelled() || state->parts->partCount() == 0)
@@ -119,4 +87,59 @@ void ReportJob::cancel()
     m_state->token->cancel();
     QFile::remove(m_state->path);
     m_state.reset();
+}
+
+PreviewedReport::~PreviewedReport()
+{
+    // Closed as the page goes: the page hears nothing of it.
+    if (m_preview)
+        m_preview->disconnect(m_page);
+    closePreview();
+}
+
+void PreviewedReport::closePreview()
+{
+    delete m_preview.data();
+}
+
+void PreviewedReport::cancel()
+{
+    m_job.cancel();
+    // The first pages shown go too.
+    if (m_preview && m_preview->isWriting())
+        closePreview();
+}
+
+void PreviewedReport::start(AppProvider &app, ReportJob::Writer writer, std::function<void()> changed)
+{
+    closePreview();
+    QWidget *page = m_page;
+    QPointer<ViewInvoice> *shown = &m_preview;
+    AppProvider *provider = &app;
+    ReportJob *job = &m_job;
+    m_job.start(
+        app, page, std::move(writer),
+        [provider, page, shown, changed](const QString &file) {
+            if (*shown && (*shown)->isWriting())
+                InvoicePreview::written(*shown, file);
+            else
+                *shown = InvoicePreview::present(*provider, page, file);
+            changed();
+        },
+        [page, shown, changed](const QString &reason) {
+            if (*shown && (*shown)->isWriting())
+                delete shown->data();
+            InvoicePreview::failed(page, reason);
+            changed();
+        },
+        [job, provider, page, shown, changed](std::shared_ptr<PdfParts> parts) {
+            *shown = InvoicePreview::presentWriting(*provider, page, std::move(parts));
+            QObject::connect(*shown, &QObject::destroyed, page, [job, changed] {
+                if (!job->running())
+                    return;
+                job->cancel();
+                changed();
+            });
+            changed();
+        });
 }

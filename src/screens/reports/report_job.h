@@ -2,6 +2,7 @@
 
 #include "documents/pdf_parts.h"
 #include "utils/job_token.h"
+#include "widgets/document_viewer_dialog.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,7 +15,6 @@ class AppProvider;
 class QObject;
 class QWidget;
 class StoreRows;
-class ViewInvoice;
 
 // A report document written off the interface thread: the job reads the store through
 // the rows it is given and writes the document into a fresh file of the
@@ -43,13 +43,6 @@ public:
     // Starts the job for `context`; a job started before is cancelled.
     void start(AppProvider &app, QObject *context, Writer writer, std::function<void(const QString &file)> done,
                std::function<void(const QString &reason)> failed, Shown shown = {});
-    // Starts the job of a report page, previewed in `preview` over `page`: opened on the
-    // first pages as soon as they are written, given the file once the whole is written
-    // (or opened on the file, when the writer publishes nothing); a preview closed before
-    // the report is written stops the job, and a failure closes it and says so.
-    // `changed` is called after each of these (the page shows what its job does).
-    void startPreviewed(AppProvider &app, QWidget *page, Writer writer, QPointer<ViewInvoice> &preview,
-                        std::function<void()> changed);
     // Whether a job was started and has neither reported nor been cancelled.
     bool running() const { return m_state != nullptr; }
     // The running job's token (for its progress), or none.
@@ -72,4 +65,35 @@ private:
     void firstPages(const std::shared_ptr<State> &state);
 
     std::shared_ptr<State> m_state;
+};
+
+// The job of a report page with its preview (the sales, purchases and inventory pages):
+// the preview opens on the first pages as soon as they are written and is given the file
+// once the whole is written (or opens on the file, when the writer publishes nothing); a
+// preview closed before the report is written stops the job, and a failure closes it and
+// says so. The last report's preview, and so its file, goes when the next is started and
+// with the page; cancel() stops the job and closes a preview still being written.
+class PreviewedReport
+{
+public:
+    explicit PreviewedReport(QWidget *page) : m_page(page) {}
+    PreviewedReport(const PreviewedReport &) = delete;
+    PreviewedReport &operator=(const PreviewedReport &) = delete;
+    ~PreviewedReport();
+
+    // Closes the last report's preview and starts writing the next; `changed` is called
+    // after each step the page shows (the preview opened, the file written, a failure).
+    void start(AppProvider &app, ReportJob::Writer writer, std::function<void()> changed);
+    void cancel();
+    // Closes the preview (its file goes with it).
+    void closePreview();
+
+    ViewInvoice *preview() const { return m_preview; }
+    const ReportJob &job() const { return m_job; }
+    bool running() const { return m_job.running(); }
+
+private:
+    QWidget *m_page;
+    QPointer<ViewInvoice> m_preview;
+    ReportJob m_job;
 };
