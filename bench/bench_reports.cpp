@@ -160,8 +160,10 @@ template <typename Page> Stall measureStall(Page &page)
         if (step)
             step();
         const qint64 end = clock.nsecsElapsed() + ms * 1'000'000;
+        // Waits for the next event (the 1 ms ticker wakes it at the latest) rather than
+        // spinning: a spinning watch takes one of the cores the report is given.
         while (clock.nsecsElapsed() < end && !(until && until()))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     };
     const auto view = [&page] {
         return page.preview() ? qobject_cast<PdfPagesView *>(page.preview()->view()) : nullptr;
