@@ -115,6 +115,9 @@ void MainWindowTest::signIn(const QString &username, const QString &password)
         }
     }
     ASSERT_TRUE(found) << username.toStdString();
+    // The sign-in is the way to what the tests test: its wait (a spinner for 800 ms) is
+    // the login screen's tests' to check.
+    login->card()->setAttemptDelay(50);
     field->setFocus();
     QTest::keyClicks(field, password);
     QTest::keyClick(field, Qt::Key_Return);
