@@ -5,39 +5,41 @@
 # test is named here by its test suite, or its suite and case, as gtest names them after
 # the instantiation's prefix; each of its parameters gets the same cost.
 set(sarvo_test_costs
-  BackOfficeDayTest 22
-  FailedAllocation 16
-  ScansAfterSaveTest 16
-  SyncRecoveryReliabilityTest.ARecoveryBrokenOffAtAnyTableIsFinishedByTheNextStart 15
-  ToastPlacesTest 14
-  BackOfficeScreensTest 14
+  SyncRecoveryReliabilityTest.ARecoveryBrokenOffAtAnyTableIsFinishedByTheNextStart 25
+  PrinterPaper.FirstPrintAndReprintShareThePaperAndTheQr 20
+  FailedAllocation 20
+  KilledWriter 15
+  ScansAfterSaveTest 15
+  ImportResultTurns 14
+  SyncPushReliabilityTest 11
   SyncDownloadTest.AFailedTableStoresNothingAndIsReported 11
-  LoginNamesTest 11
-  ImportResultTurns 10
-  StartUp.AStoreAnotherProgramHoldsIsSaidAndOpensOnceItIsClosed 10
-  KilledWriter 10
-  SyncPushReliabilityTest 9
-  SaleAdjustmentGeometryTest 9
-  ReturnDialogGeometryTest 9
-  PrinterPaper.FirstPrintAndReprintShareThePaperAndTheQr 9
-  ProvisioningRoadTest 8
+  StartUp.AStoreAnotherProgramHoldsIsSaidAndOpensOnceItIsClosed 11
+  ReturnDialogGeometryTest 10
+  BackOfficeDayTest 10
+  SaleAdjustmentGeometryTest 10
+  SaleSweep 10
+  LoginNamesTest 9
+  PurchaseReturnDialogTest.AStoreMadeReadOnlyIsSaidInTheProgramsWordsUntilRead 9
+  BenchSamples.EachSampleCarriesTheQrCodeOfItsOwnTotal 9
   ChangeQuantityTest.TheErrorLineMovesNothing 8
-  ToastWalkTest.OtherScreensAndDialogs 8
   BuyScansUnderDialogsTest 8
-  ScansUnderDialogsTest 7
-  PurchaseReturnDialogTest.AStoreMadeReadOnlyIsSaidInTheProgramsWordsUntilRead 7
-  PurchaseReturnDialogTest.NothingMovesWhileTypingOrSwitchingModes 7
-  StillUnderToastsTest.TheSellingScreensDialogsStayWhereTheyOpened 6
-  StartUp.WhatTheStoresOpeningSaysIsInTheErrorLog 6
-  ListCountsTest 6
+  ProvisioningRoadTest 8
+  PurchaseReturnDialogTest.NothingMovesWhileTypingOrSwitchingModes 8
+  PurchaseSweep 8
+  StartUp.WhatTheStoresOpeningSaysIsInTheErrorLog 7
+  SettingsScreenTest.AmountsShowInNumericOrderAndDeletingTheLastShowsTheEmptyMessage 6
   StatementBody 6
-  UsersScreenTest.SearchFindsNameOrUserNameFromPageOne 6
+  SyncRecoveryReliabilityTest.AProgramKilledInTheMiddleOfARecoveryIsFinishedByTheNextStart 6
+  ToastPlacesTest 6
   LoginScreenTest.ThePageShowsNoScrollBarWhenItFits 6
-  DeleteAlertTest.RefusedAndThrownOperationsFailAndCloseWithFalse 5
-  PickerClicksTest 5
-  SummaryAfterSaveTest 5
-  CashierDayTest 5
-  ScannerKeysTest.AScanHeldUpByABusyWindowIsOneCode 5)
+  DeleteAlertTest.RefusedAndThrownOperationsFailAndCloseWithFalse 6
+  BackOfficeScreensTest 6
+  UsersScreenTest.SearchFindsNameOrUserNameFromPageOne 6
+  CatalogListsTest.DeletingTheLastRowOfTheLastPageStepsBack 5
+  LoginScreenTest.AWrongPasswordShowsTheEnglishFailurePanelAndEmptiesTheField 5
+  ImportScreens.AWrongPasswordKeepsCancelInView 5
+  ScannerKeysTest.AScanHeldUpByABusyWindowIsOneCode 5
+  DropdownTest.AClickBesideTheListGoesWhereItIsAimed 5)
 
 set(sarvo_name)
 foreach(entry ${sarvo_test_costs})

@@ -7,7 +7,7 @@
 // `factor` times faster while it lives: for tests that wait for the window to come to rest
 // and check where things rest, not how they travel. Timers keep their real time (a toast's
 // life, a search's pause in typing, a sign-in's wait). A test of a motion itself (what a
-// frame of an opening shows) runs without it.
+// frame of an opening shows) does without it. MainWindowTest installs one.
 //     QuickMotion quick(8);
 class QuickMotion : public QAnimationDriver
 {
