@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "quick_motion.h"
 #include "screens_fixture.h"
 #include "screenshots.h"
 #include "window_fit.h"
@@ -21,6 +22,7 @@
 #include "widgets/theme.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +31,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+namespace {
+std::unique_ptr<QuickMotion> s_quickMotion;
+} // namespace
 
 MainWindowTest::MainWindowTest()
     : SeededStore(100)
@@ -46,6 +52,9 @@ MainWindowTest::MainWindowTest()
 
 void MainWindowTest::SetUp()
 {
+    // The window's openings, entrances and fades play eight times faster: the tests wait
+    // for where things come to rest and check them there, not how they travel.
+    s_quickMotion = std::make_unique<QuickMotion>(8);
     startInterfaceInEnglish();
     recordAlerts();
 }
@@ -60,6 +69,7 @@ void MainWindowTest::TearDown()
     m_program.reset();
     flushDeletes();
     releaseStore(m_app, m_svc, m_settings);
+    s_quickMotion.reset();
 }
 
 void MainWindowTest::startProgram(const QString &language, QSize screen, bool throughSplash)
@@ -105,6 +115,9 @@ void MainWindowTest::signIn(const QString &username, const QString &password)
         }
     }
     ASSERT_TRUE(found) << username.toStdString();
+    // The sign-in is the way to what the tests test: its wait (a spinner for 800 ms) is
+    // the login screen's tests' to check.
+    login->card()->setAttemptDelay(50);
     field->setFocus();
     QTest::keyClicks(field, password);
     QTest::keyClick(field, Qt::Key_Return);

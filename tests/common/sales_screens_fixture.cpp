@@ -1,4 +1,5 @@
 #include "sales_screens_fixture.h"
+#include "seeded_admin.h"
 
 #include "models/account.h"
 #include "models/sell_item_list.h"
@@ -7,7 +8,6 @@
 #include "screens/sales/sales_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "services/alert_stack.h"
-#include "services/enhanced_sales_extension.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/date_time.h"
 #include "widgets/document_list.h"
@@ -29,7 +29,7 @@ void SalesScreensTest::registerScreens()
 void SalesScreensTest::openStore()
 {
     open();
-    EnhancedSalesExtension::initDeviceData(*m_service);
+    seedDeviceData(*m_service);
     m_alertOverlay = std::make_unique<QObject>();
     m_service->alertStack().setOverlay(m_alertOverlay.get());
     Database &db = m_service->database();

@@ -1,4 +1,5 @@
 #include "seeded_store_fixture.h"
+#include "seeded_admin.h"
 
 #include "models/account.h"
 #include "models/buy_item_list.h"
@@ -8,7 +9,6 @@
 #include "models/sell_item_list.h"
 #include "services/alert_stack.h"
 #include "services/database.h"
-#include "services/enhanced_sales_extension.h"
 #include "services/helpers/sales_helper.h"
 #include "utils/bson_id.h"
 
@@ -33,7 +33,7 @@ SeededStore::SeededStore(double waterStock)
         db->insert("device", deviceRow());
     }
     m_svc = DatabaseService::open(nullptr, m_dir.file("sarvo.db"));
-    EnhancedSalesExtension::initDeviceData(*m_svc);
+    seedDeviceData(*m_svc);
     m_svc->alertStack().setOverlay(&m_overlay);
 
     addItem(QStringLiteral("water"), QStringLiteral("مياه"), QStringLiteral("u-bottle"), waterStock);

@@ -1,11 +1,11 @@
 #include "finance_fixture.h"
+#include "seeded_admin.h"
 
 #include "screens/finance/finance_screen.h"
 #include "screens/finance/finance_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "services/alert_stack.h"
 #include "services/database_service.h"
-#include "services/enhanced_sales_extension.h"
 #include "services/helpers/bond_helper.h"
 #include "services/service_parts.h"
 #include "widgets/floating_message.h"
@@ -25,7 +25,7 @@ void FinanceScreensTest::registerScreens()
 void FinanceScreensTest::openStore()
 {
     open();
-    EnhancedSalesExtension::initDeviceData(*m_service);
+    seedDeviceData(*m_service);
     m_alertOverlay = std::make_unique<QObject>();
     m_service->alertStack().setOverlay(m_alertOverlay.get());
     const User accountant = addUser(QStringLiteral("Accountant"), QStringLiteral("accountant"), QStringLiteral("secret1"),

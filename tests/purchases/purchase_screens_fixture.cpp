@@ -1,10 +1,10 @@
 #include "purchase_screens_fixture.h"
+#include "seeded_admin.h"
 
 #include "models/account.h"
 #include "screens/purchases/purchase_screens.h"
 #include "screens/shell/shell_screens.h"
 #include "services/alert_stack.h"
-#include "services/enhanced_sales_extension.h"
 #include "services/helpers/purchase_helper.h"
 #include "utils/date_time.h"
 #include "widgets/document_list.h"
@@ -25,7 +25,7 @@ void PurchaseScreensTest::registerScreens()
 void PurchaseScreensTest::openStore()
 {
     open();
-    EnhancedSalesExtension::initDeviceData(*m_service);
+    seedDeviceData(*m_service);
     m_alertOverlay = std::make_unique<QObject>();
     m_service->alertStack().setOverlay(m_alertOverlay.get());
     Database &db = m_service->database();

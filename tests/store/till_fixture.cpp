@@ -1,10 +1,10 @@
 #include "till_fixture.h"
+#include "seeded_admin.h"
 
 #include "models/account.h"
 #include "models/item.h"
 #include "models/item_unit.h"
 #include "models/user.h"
-#include "services/enhanced_sales_extension.h"
 #include "services/helpers/item_helper.h"
 
 Till::Till()
@@ -24,7 +24,7 @@ Till::Till()
     }
     m_svc = DatabaseService::open(nullptr, path());
     db().exec("PRAGMA synchronous=OFF");
-    EXPECT_TRUE(EnhancedSalesExtension::initDeviceData(*m_svc));
+    EXPECT_TRUE(seedDeviceData(*m_svc));
     User admin;
     admin.id = QStringLiteral("admin");
     admin.name = QStringLiteral("Admin");

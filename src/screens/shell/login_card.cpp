@@ -286,7 +286,7 @@ void LoginCard::login()
         m_wrongPassword = false;
         m_loading = true;
         // The timer belongs to the card: a closed screen makes no comparison.
-        QTimer::singleShot(kAttemptDelayMs, this, [this, user = *user] { finishAttempt(user); });
+        QTimer::singleShot(m_attemptDelayMs, this, [this, user = *user] { finishAttempt(user); });
     }
     if (!user)
         m_noUser = true;

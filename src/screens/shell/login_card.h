@@ -35,6 +35,9 @@ public:
     std::optional<User> selectedUser() const;
 
     bool isLoading() const { return m_loading; }
+    // The wait of this card's next attempts (kAttemptDelayMs): a test that signs in on its way
+    // to what it tests shortens it.
+    void setAttemptDelay(int ms) { m_attemptDelayMs = ms; }
     bool wrongPassword() const { return m_wrongPassword; }
     bool noUser() const { return m_noUser; }
 
@@ -66,6 +69,7 @@ private:
     bool m_wrongPassword = false;
     bool m_noUser = false;
     bool m_loading = false;
+    int m_attemptDelayMs = kAttemptDelayMs;
     bool m_passwordHidden = true;
     bool m_supportOpen = false;
     bool m_showRequired = false;
