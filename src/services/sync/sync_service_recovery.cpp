@@ -4,6 +4,7 @@
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/helpers/item_helper.h"
+#include "services/sync/download_pipeline.h"
 #include "services/sync/download_sink.h"
 #include "services/sync/recovered_totals.h"
 #include "services/sync/recovery_folder.h"
@@ -426,6 +427,7 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
     // service waits for them).
     auto wakeCopy = std::make_shared<std::function<void()>>([db = &m_db] { db->copyLogInBackground(); });
     QThread *writer = QThread::create([path, outcome, store, file, aside, folder, wakeCopy]() mutable {
+        TableDownload::yieldToTheInterface();
         try {
             const std::unique_ptr<Database> own = Database::open(path);
             // A table's long commits leave their copy into the file to the interface

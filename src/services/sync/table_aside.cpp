@@ -113,6 +113,7 @@ std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &ta
 
 void TableAside::build(const QString &replyPath)
 {
+    yieldToTheInterface();
     QElapsedTimer clock;
     clock.start();
     qint64 rowsMs = 0;
