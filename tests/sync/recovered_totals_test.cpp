@@ -27,6 +27,7 @@
 #include "services/sync/sync_service.h"
 #include "services/sync/table_download.h"
 
+#include <QElapsedTimer>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -218,6 +219,46 @@ TEST_F(RecoveredTotalsTest, ARecoveredShopHasTheBalancesAndStockOfItsDocuments)
         // Nothing of it is pushed back.
         EXPECT_EQ(svc->database().scalar("SELECT COUNT(*) FROM sync_queue").get<qint64>(), queuedBefore);
     }
+}
+
+// A reader that holds the store's log (a report, a statement being read) does not hold
+// up the end of a recovery: the log's copy into the file is left to later commits, and
+// the totals are made at once, the reader's snapshot untouched.
+TEST_F(RecoveredTotalsTest, ALongReaderDoesNotHoldUpTheEndOfARecovery)
+{
+    m_server.post(QStringLiteral("/__control/seed"), sampleTables());
+    TempSupportDir dir;
+    const QString path = dir.file("sarvo.db");
+    auto svc = DatabaseService::open(nullptr, path, [this](Database &db, SyncParts parts) {
+        auto sync = std::make_unique<SyncService>(db, std::move(parts), m_server.url());
+        sync->setPushInterval(3600000);
+        return sync;
+    });
+    SyncService &sync = svc->syncService();
+    ASSERT_TRUE(sync.handleDeviceRecovery(devicePayload()));
+    std::optional<TableDownloadResult> last;
+    sync.recoverTables(TableDownload::tableNames(), nullptr, [&](const TableDownloadResult &r) {
+        if (!r.ok || r.tableName == TableDownload::tableNames().back())
+            last = r;
+        return r.ok;
+    });
+    ASSERT_TRUE(waitUntil([&] { return last.has_value(); }, 30000));
+    ASSERT_TRUE(last->ok) << last->error.toStdString();
+
+    auto reader = Database::open(path);
+    reader->exec("BEGIN");
+    const Json vouchers = reader->scalar("SELECT count(*) FROM bonds");
+    // Written after the reader's snapshot: the log cannot be copied past it.
+    svc->database().execute("INSERT INTO sync_metadata (tableName, lastSync) VALUES ('reader-test', 'x')");
+    QElapsedTimer clock;
+    clock.start();
+    sync.finishRecovery();
+    // It waited for the reader up to two minutes.
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_FALSE(sync.recoveryPending());
+    EXPECT_NE(svc->database().scalar("SELECT count(*) FROM accounts WHERE balance <> 0"), 0);
+    EXPECT_EQ(reader->scalar("SELECT count(*) FROM bonds"), vouchers);
+    reader->exec("COMMIT");
 }
 
 namespace {

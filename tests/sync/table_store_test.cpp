@@ -135,6 +135,30 @@ TEST(DownloadedSearchIndex, MonthlySumsOfVouchersWrittenAsideAreTheVouchersSums)
     EXPECT_EQ(debit(), before + 100);
 }
 
+// Rows written aside are copied only into tables that are all empty: a sales table that
+// is empty while lines of an earlier download remain is written from the reply, without
+// a copy tried and refused first, and keeps every line.
+TEST(DownloadedSearchIndex, RowsWrittenAsideAreNotTriedWhereLinesRemain)
+{
+    TempSupportDir dir;
+    auto db = openMigratedStore(dir.file("sarvo.db"));
+    const Json sales = sampleTables()["sales"];
+    Json earlier = sales[0]["items"][0];
+    earlier["_id"] = "sl0";
+    db->execute("INSERT INTO sales_items (id, item, name, qty, price, invoiceId) VALUES (?, 'i1', 'x', 1, 1, 'sa0')",
+                Json::array({earlier["_id"]}));
+    const QString reply = dir.file("sales.json");
+    writeReply(reply, sales);
+    const auto written = TableDownload::TableAside::start(*db, QStringLiteral("sales"), reply);
+    ASSERT_TRUE(written && written->rowsOf(reply));
+    int stored = 0;
+    const std::string said = diagnosticsOf(
+        [&] { stored = TableDownload::storeFile(*db, QStringLiteral("sales"), reply, written.get()); });
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(said.find("cannot be copied in"), std::string::npos) << said;
+    EXPECT_EQ(db->scalar("SELECT group_concat(id, ' ') FROM (SELECT id FROM sales_items ORDER BY id)"), "sl0 sl1");
+}
+
 namespace {
 
 // Stores `records` as the download of `table` into `db`; the error, or "" once stored.

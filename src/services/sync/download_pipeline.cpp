@@ -10,7 +10,19 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace TableDownload {
+
+namespace {
+// How much lower the recovery's threads run than the interface's (nice values).
+constexpr int kYieldNice = 5;
+} // namespace
 
 bool Pipeline::pushRead(std::vector<std::string> &&batch)
 {
@@ -96,6 +108,17 @@ std::exception_ptr Pipeline::error()
 {
     std::lock_guard lock(m_mutex);
     return m_error;
+}
+
+void yieldToTheInterface()
+{
+    // Linux keeps a nice value per thread; elsewhere this leaves the priority alone.
+#ifdef Q_OS_LINUX
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, 0);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), std::min(now + kYieldNice, 19));
+#endif
 }
 
 namespace {

@@ -69,6 +69,12 @@ private:
     std::exception_ptr m_error;
 };
 
+// Lowers the calling thread's scheduling priority a little (and that of the threads it
+// starts afterwards): a recovery's writers and readers keep every core busy, and the
+// interface thread, which needs little, then still gets a core within a few
+// milliseconds of its timer.
+void yieldToTheInterface();
+
 // Turns one element's text into what the consuming side takes of it.
 using ElementConverter = std::function<Converted(const std::string &text)>;
 

@@ -4,6 +4,7 @@
 #include "services/atomically.h"
 #include "services/database.h"
 #include "services/helpers/item_helper.h"
+#include "services/sync/download_pipeline.h"
 #include "services/sync/download_sink.h"
 #include "services/sync/recovered_totals.h"
 #include "services/sync/recovery_folder.h"
@@ -28,7 +29,8 @@ using SyncServiceParts::statusOf;
 namespace {
 
 constexpr qint64 kDownloadSliceBytes = qint64(1) << 20;
-// How long the end of a recovery waits for the copy of the tables' log into the file.
+// How long the end of a recovery waits for the background's copy of the tables' log
+// into the file to end.
 constexpr int kLogCopyWaitMs = 120000;
 // How far the downloads of a recovery may run ahead of its stores: the downloaded
 // files waiting for their store hold at most this much.
@@ -88,12 +90,18 @@ void SyncService::finishRecovery()
     if (!here) {
         try {
             onOwnConnection(path, [](Database &own) {
-                // One copy runs at a time: this one waits for the background's to end (a
-                // reader holding an older snapshot for long leaves the rest to the commit).
+                // One copy runs at a time: this one waits for the background's to end
+                // (SQLite then refuses it at once, copying nothing: the log's length is
+                // given as -1). A reader (a report, a statement) holding the log is not
+                // waited for: the copy takes what it can and the commit below, or a
+                // later one, the rest. Waiting for the reader (as SQLite's copy does
+                // with a timeout for the lock) held the end of a recovery as long as
+                // the reader read.
+                own.exec("PRAGMA busy_timeout=0");
                 const QDeadlineTimer deadline(kLogCopyWaitMs);
                 for (;;) {
                     const auto copied = own.queryOne("PRAGMA wal_checkpoint(TRUNCATE)");
-                    if (!copied || (*copied)["busy"] == 0 || deadline.hasExpired())
+                    if (!copied || (*copied)["busy"] == 0 || (*copied)["log"] != -1 || deadline.hasExpired())
                         return;
                     QThread::msleep(10);
                 }
@@ -415,15 +423,28 @@ void SyncService::storeDownload(std::shared_ptr<QTemporaryFile> file, TableDownl
         return finish(result);
     }
     auto outcome = std::make_shared<TableDownloadResult>(std::move(result));
-    QThread *writer = QThread::create([path, outcome, store, file, aside, folder]() mutable {
+    // Wakes the interface connection's copying thread; it outlives the writers (the
+    // service waits for them).
+    auto wakeCopy = std::make_shared<std::function<void()>>([db = &m_db] { db->copyLogInBackground(); });
+    QThread *writer = QThread::create([path, outcome, store, file, aside, folder, wakeCopy]() mutable {
+        TableDownload::yieldToTheInterface();
         try {
             const std::unique_ptr<Database> own = Database::open(path);
-            // A table's long commit leaves its copy into the file to the interface
-            // connection's copying thread (woken below), which copies it while the next
-            // table is written; and it returns without waiting for the disk: a power cut
-            // may then lose the tables stored last, never damage the store, and the
-            // recovery is done only once its end (finishRecovery) has reached the disk.
+            // A table's long commits leave their copy into the file to the interface
+            // connection's copying thread, woken after each of them (the rows, then the
+            // search index), which copies it while the writes go on; and they return
+            // without waiting for the disk: a power cut may then lose the tables stored
+            // last, never damage the store, and the recovery is done only once its end
+            // (finishRecovery) has reached the disk. (Woken only once the table was
+            // stored, the copy of the last tables was left to that end, 2 s of it.)
             own->exec("PRAGMA wal_autocheckpoint=0; PRAGMA synchronous=NORMAL;");
+            sqlite3_wal_hook(
+                own->handle(),
+                [](void *wake, sqlite3 *, const char *, int) {
+                    (*static_cast<std::function<void()> *>(wake))();
+                    return SQLITE_OK;
+                },
+                wakeCopy.get());
             store(*own, *outcome, aside.get());
         } catch (const std::exception &e) {
             outcome->error = QString::fromUtf8(e.what());

@@ -21,6 +21,8 @@ namespace {
 
 // The page cache of a table written aside, in KiB.
 constexpr int kScratchCacheKiB = 16384;
+// The page size of a scratch file, SQLite's largest.
+constexpr int kScratchPageBytes = 65536;
 // The scratch file's table of the vouchers' monthly sums.
 constexpr const char *kMonthSums = "bond_month_sums";
 
@@ -111,6 +113,7 @@ std::shared_ptr<TableAside> TableAside::start(Database &store, const QString &ta
 
 void TableAside::build(const QString &replyPath)
 {
+    yieldToTheInterface();
     QElapsedTimer clock;
     clock.start();
     qint64 rowsMs = 0;
@@ -122,10 +125,18 @@ void TableAside::build(const QString &replyPath)
     try {
         scratch = Database::open(m_scratch.fileName());
         // A scratch file: nothing in it needs to survive a crash.
+        scratch->exec("PRAGMA journal_mode=OFF;");
+        // Large pages: SQLite reads and writes a file a page per system call, and the
+        // scratch file is written, read back for its indexes and read again by the copy
+        // (64 KiB pages took an eighth off the recovery's processor time). The file is
+        // still empty: made again with them at once. The copy into the store's pages
+        // goes record by record, whatever the page size.
+        scratch->exec("PRAGMA page_size=" + std::to_string(kScratchPageBytes) + "; VACUUM;");
         // A small cache: several tables are written aside at once, and a larger one (64
-        // MiB) made each slower, its fresh pages the system's to find.
-        scratch->exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-"
-                      + std::to_string(kScratchCacheKiB) + ";");
+        // MiB) made each slower, its fresh pages the system's to find. Set after the page
+        // size: SQLite keeps a cache set in KiB as a number of pages (set before, it
+        // grew sixteenfold).
+        scratch->exec("PRAGMA synchronous=OFF; PRAGMA cache_size=-" + std::to_string(kScratchCacheKiB) + ";");
         // The table and its unique indexes before the rows (a record named twice is
         // refused as the store refuses it), the other indexes after them.
         std::vector<std::string> afterRows;

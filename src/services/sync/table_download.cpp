@@ -85,9 +85,12 @@ int storeFile(Database &db, const QString &tableName, const QString &path, Table
     if (!isDownloadable(tableName))
         throw RecordFormatError("not a downloadable table: " + tableName.toStdString());
     const std::string table = tableName.toStdString();
-    // Rows written aside are taken only into a table that is empty now.
-    if (aside && db.scalar("SELECT NOT EXISTS (SELECT 1 FROM " + table + ")") != 1)
-        aside = nullptr;
+    // Rows written aside are taken only into tables that are empty now: the table's own
+    // and its records' lines (lines left by an earlier download would otherwise stay
+    // beside the copied ones).
+    for (const std::string &written : writtenTables(table))
+        if (aside && db.scalar("SELECT NOT EXISTS (SELECT 1 FROM " + written + ")") != 1)
+            aside = nullptr;
     int stored = 0;
     LeftOut left;
     // The table's search index and sums are made once after its rows, not row by row:
